@@ -1,0 +1,62 @@
+#pragma once
+// The platform-free heart of the form runtime: it creates Form1 from its
+// description, raises Form_Load, and raises one handler at a time for the
+// ticks and key presses that a backend delivers. A backend (a real window or
+// a script) owns the clock and the input; this class owns the rules.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/form1.h"
+#include "platform/rnd.h"
+#include "platform/runtime.h"
+#include "ui/form.h"
+
+namespace torvane {
+
+class FormRuntime final : private Runtime {
+public:
+    FormRuntime(Host& host, const PictureLoader& load);
+    FormRuntime(const FormRuntime&) = delete;
+    FormRuntime& operator=(const FormRuntime&) = delete;
+
+    // Raises Form_Load. Until it has completed no other event is handled.
+    void Load();
+    // A tick of Timer1, Timer2 or Timer3 (which = 1, 2, 3); ignored unless that
+    // timer is enabled.
+    void Tick(int which);
+    void KeyDown(std::int16_t key_code, std::int16_t shift);
+    // The player closed the window: the program ends, whatever the phase.
+    void Close();
+
+    Form& form() { return form_; }
+    const Form& form() const { return form_; }
+    const Form1Code& code() const { return code_; }
+    Timer& timer(int which);
+    std::array<bool, 3> TimersEnabled() const;
+
+    bool ended() const { return ended_; }
+    // 0 after End or a close; 1 after a runtime error.
+    int exit_status() const { return exit_status_; }
+    const std::string& error() const { return error_; }
+
+private:
+    float Rnd() override { return random_.Next(); }
+    void MsgBox(const std::string& prompt, int buttons, const std::string& title) override;
+
+    template <typename Handler>
+    void Raise(Handler handler);
+
+    Host& host_;
+    Form form_;
+    Form1Code code_;
+    RuntimeRandom random_;
+    bool loaded_ = false;
+    bool running_ = false;  // a handler is running (a modal message box may be up)
+    bool ended_ = false;
+    int exit_status_ = 0;
+    std::string error_;
+};
+
+}  // namespace torvane

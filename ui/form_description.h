@@ -1,0 +1,42 @@
+#pragma once
+// The form description of Form1: the window's settings and every control with
+// the rectangle it is created at. The runtime builds the window from this.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace torvane {
+
+// Form rectangles are stored in twips, as the form designer wrote them.
+inline constexpr int kTwipsPerPixel = 15;
+
+struct ImageDescription {
+    std::string_view array;    // "usi" or "hito"
+    int index;                 // element of the control array
+    int left, top;             // twips
+    int width, height;         // twips
+    std::string_view picture;  // name of the frame picture it loads, empty for none
+};
+
+struct TimerDescription {
+    std::string_view name;
+    int interval;  // milliseconds; no Enabled is stored, so the timer is created enabled
+};
+
+struct FormDescription {
+    std::string_view name;
+    std::string_view caption;
+    std::string_view link_topic;
+    int client_width, client_height;  // twips
+    std::array<TimerDescription, 3> timers;
+    std::array<ImageDescription, 15> images;
+};
+
+const FormDescription& Form1Description();
+
+// The window's background colour as start-up sets it, and the colour every
+// frame picture is painted on: the two agree at 16-bit colour depth.
+inline constexpr std::uint32_t kPictureBackground = 0xFFFFB552u;
+
+}  // namespace torvane
