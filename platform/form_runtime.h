@@ -32,6 +32,7 @@ public:
 
     Form& form() { return form_; }
     const Form& form() const { return form_; }
+    Form1Code& code() { return code_; }
     const Form1Code& code() const { return code_; }
     Timer& timer(int which);
     std::array<bool, 3> TimersEnabled() const;

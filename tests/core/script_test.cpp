@@ -1,0 +1,172 @@
+// torvane-sim's script reader and trace, and golden traces of whole games.
+
+#include "platform/scripted/script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+struct SimRun {
+    int status;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+SimRun RunText(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    SimRun r{RunScript(in, out, err), {}, err.str()};
+    std::istringstream lines(out.str());
+    for (std::string l; std::getline(lines, l);) r.lines.push_back(l);
+    return r;
+}
+
+struct LineCase {
+    const char* line;
+    bool ok;
+};
+
+class ScriptLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ScriptLines, ReadOrRefused) { EXPECT_EQ(ParseScriptLine(GetParam().line).has_value(), GetParam().ok); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptLines,
+    ::testing::Values(LineCase{"tick", true}, LineCase{"  tick\t", true}, LineCase{"tick\r", true},
+                      LineCase{"", true}, LineCase{"   ", true}, LineCase{"key 90", true},
+                      LineCase{"key 90 1", true}, LineCase{"key -32768 32767", true}, LineCase{"key +90", true},
+                      LineCase{"close", true}, LineCase{"Tick", false}, LineCase{"tick 1", false},
+                      LineCase{"ticks", false}, LineCase{"key", false}, LineCase{"key z", false},
+                      LineCase{"key 32768", false}, LineCase{"key 90 1 2", false}, LineCase{"key 9x", false},
+                      LineCase{"key 0x5A", false}, LineCase{"key 90.0", false}, LineCase{"key --90", false},
+                      LineCase{"close now", false}, LineCase{"# comment", false}));
+
+TEST(ScriptLines, KeyFieldsAreRead) {
+    const auto e = ParseScriptLine("key 90 4");
+    ASSERT_TRUE(e);
+    const auto* k = std::get_if<KeyEvent>(&*e);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->code, 90);
+    EXPECT_EQ(k->shift, 4);
+    EXPECT_EQ(std::get<KeyEvent>(*ParseScriptLine("key 65")).shift, 0);
+}
+
+TEST(TorvaneSim, TraceHasALineForLoadAndForEachEvent) {
+    const SimRun r = RunText("tick\n\nkey 90\n   \ntick\n");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[0],
+              R"({"event":"load","vars":{"usiX":["integer",500],"usiY":["integer",150],"score":["integer",0],)"
+              R"("walk":["empty"],"hitoX":["integer",100],"hitoY":["integer",150],"punch":["integer",0],)"
+              R"("tumble":["empty"]},"timers":[true,false,false],"usi":{"frame":null,"left":456,"top":144,)"
+              R"("width":57,"height":41},"hito":{"frame":null,"left":100,"top":150,"width":49,"height":41},)"
+              R"("text":null,"msgbox":null,"ended":false})");
+    EXPECT_NE(r.lines[1].find(R"("event":"tick")"), std::string::npos);
+    EXPECT_NE(r.lines[1].find(R"("usiX":["single",489])"), std::string::npos);
+    EXPECT_NE(r.lines[1].find(R"("text":{"x":200,"y":0,"text":"SCORE 0"})"), std::string::npos);
+    EXPECT_NE(r.lines[2].find(R"("event":"key")"), std::string::npos);
+    EXPECT_NE(r.lines[2].find(R"("punch":["integer",1])"), std::string::npos);
+    EXPECT_NE(r.lines[3].find(R"("punch":["double",1.3])"), std::string::npos);
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(TorvaneSim, DoublesPrintInTheirShortestExactForm) {
+    const SimRun r = RunText("key 90\ntick\ntick\ntick\n");
+    EXPECT_NE(r.lines.back().find(R"("punch":["double",1.9000000000000001])"), std::string::npos) << r.lines.back();
+}
+
+TEST(TorvaneSim, ClosingEndsTheProgramAndTheRestIsNotRead) {
+    const SimRun r = RunText("tick\nclose\nnonsense\ntick\n");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_NE(r.lines[2].find(R"("event":"close")"), std::string::npos);
+    EXPECT_NE(r.lines[2].find(R"("ended":true)"), std::string::npos);
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(TorvaneSim, ABadLineIsNamedAndStopsTheRun) {
+    const SimRun r = RunText("tick\n\nkey Z\ntick\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.lines.size(), 2u);  // load and the first tick, none for the bad line
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"key Z\""), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+TEST(TorvaneSim, ControlBytesInABadLineStayOnOneLine) {
+    const SimRun r = RunText(std::string("ti\x01\x1b[2Jck\r\xff\n", 11));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
+}
+
+TEST(TorvaneSim, AWholeGameWithoutKeysEndsInTheFall) {
+    std::string script;
+    for (int i = 0; i < 200; ++i) script += "tick\n";
+    const SimRun r = RunText(script);
+    EXPECT_EQ(r.status, 0);
+    const std::string& last = r.lines.back();
+    EXPECT_NE(last.find(R"("msgbox":{"prompt":"SCORE 0","title":"GAME OVER","style":0})"), std::string::npos);
+    EXPECT_NE(last.find(R"("ended":true)"), std::string::npos);
+    EXPECT_NE(last.find(R"("timers":[false,false,true])"), std::string::npos);
+    EXPECT_NE(last.find(R"("hito":{"frame":8,"left":0,"top":-20,"width":64,"height":64})"), std::string::npos);
+    // The message is not there one line earlier.
+    EXPECT_NE(r.lines[r.lines.size() - 2].find(R"("msgbox":null)"), std::string::npos);
+}
+
+// Whatever arrives on standard input, the reader neither crashes nor hangs:
+// it runs or it names a line and exits 2.
+TEST(TorvaneSim, SurvivesRandomInput) {
+    std::mt19937 gen(20261218);
+    const char* words[] = {"tick", "key", "close", "90", "-1", "65536", " ", "\t", "\n", "\r\n", "key 90", "tick\n"};
+    for (int round = 0; round < 400; ++round) {
+        std::string script;
+        const int n = static_cast<int>(gen() % 200);
+        for (int i = 0; i < n; ++i) {
+            if (round % 2)
+                script += static_cast<char>(gen() % 256);
+            else
+                script += words[gen() % std::size(words)];
+        }
+        const SimRun r = RunText(script);
+        ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status;
+        ASSERT_FALSE(r.lines.empty());
+        for (const std::string& l : r.lines) ASSERT_EQ(l.rfind("{\"event\":", 0), 0u) << l;
+        if (r.status == 2) {
+            ASSERT_NE(r.err.find("line "), std::string::npos);
+        }
+    }
+}
+
+// Golden traces: whole games played by fixed scripts. A change of any value,
+// type or frame in any line shows up here.
+class GoldenTrace : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenTrace, MatchesTheRecordedGame) {
+    const std::string base = std::string(TORVANE_GOLDEN_DIR) + "/" + GetParam();
+    std::ifstream script(base + ".script"), trace(base + ".trace");
+    ASSERT_TRUE(script && trace) << base;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunScript(script, out, err), 0) << err.str();
+    std::stringstream expected;
+    expected << trace.rdbuf();
+    std::istringstream got(out.str());
+    std::string g, e;
+    for (int line = 1; std::getline(expected, e); ++line) {
+        ASSERT_TRUE(std::getline(got, g)) << "trace ends early at line " << line;
+        ASSERT_EQ(g, e) << "line " << line;
+    }
+    EXPECT_FALSE(std::getline(got, g)) << "extra trace line: " << g;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GoldenTrace, ::testing::Values("no_keys", "early_punch", "good_player"));
+
+}  // namespace
+}  // namespace torvane
