@@ -1,0 +1,102 @@
+# Installing the game: the program with its version record, the desktop
+# entry, the icon theme's icons, the AppStream metainfo, and the Debian
+# package built from all of it with CPack.
+
+include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/version_record.cmake)
+
+# The reverse-DNS id the desktop file and the metainfo are named after.
+set(TORVANE_APP_ID "io.github.torvane.Torvane")
+set(TORVANE_MAINTAINER "Torvane developers <torvane@torvane.invalid>" CACHE STRING
+    "Maintainer written into the Debian package")
+
+# The metainfo points at the screenshot on the web site, next to the homepage.
+set(torvane_site "${TORVANE_HOMEPAGE}")
+if(NOT torvane_site MATCHES "/$")
+    string(APPEND torvane_site "/")
+endif()
+set(TORVANE_SCREENSHOT_URL "${torvane_site}screenshot.png")
+
+# --- The version record, as an ELF note in the program ----------------------
+# An object library, so the note's object file always goes into the program
+# even though nothing in the game refers to it.
+set(torvane_generated ${CMAKE_BINARY_DIR}/generated)
+torvane_write_version_note(${CMAKE_SOURCE_DIR}/platform/version/version_note.cpp.in
+                           ${torvane_generated}/version_note.cpp)
+add_library(torvane_version OBJECT ${torvane_generated}/version_note.cpp)
+target_include_directories(torvane_version PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(torvane_version PRIVATE torvane_warnings)
+
+if(TARGET torvane)
+    target_link_libraries(torvane PRIVATE torvane_version)
+    install(TARGETS torvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# --- Icons -------------------------------------------------------------------
+# assets/icon.png is the 32x32 icon; the larger sizes are whole-number
+# enlargements of it, pixel for pixel, made at build time.
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/scale_icon ${CMAKE_BINARY_DIR}/tools/scale_icon)
+set(TORVANE_ICON_SOURCE ${CMAKE_SOURCE_DIR}/assets/icon.png)
+set(TORVANE_ICON_SIZES 32 64 128 256)
+if(EXISTS ${TORVANE_ICON_SOURCE})
+    set(torvane_icon_files "")
+    foreach(size IN LISTS TORVANE_ICON_SIZES)
+        math(EXPR factor "${size} / 32")
+        set(dir ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps)
+        add_custom_command(
+            OUTPUT ${dir}/torvane.png
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+            COMMAND torvane-scale-icon ${TORVANE_ICON_SOURCE} 32 ${factor} ${dir}/torvane.png
+            DEPENDS torvane-scale-icon ${TORVANE_ICON_SOURCE}
+            COMMENT "Icon ${size}x${size}"
+            VERBATIM)
+        list(APPEND torvane_icon_files ${dir}/torvane.png)
+        install(FILES ${dir}/torvane.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+    add_custom_target(torvane_icons ALL DEPENDS ${torvane_icon_files})
+else()
+    message(WARNING "assets/icon.png is missing: the install will have no icon")
+endif()
+
+# --- Desktop entry, metainfo, screenshot ---------------------------------------
+set(TORVANE_DESKTOP_FILE ${TORVANE_APP_ID}.desktop)
+set(TORVANE_METAINFO_FILE ${TORVANE_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${TORVANE_DESKTOP_FILE}.in
+               ${torvane_generated}/${TORVANE_DESKTOP_FILE} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${TORVANE_METAINFO_FILE}.in
+               ${torvane_generated}/${TORVANE_METAINFO_FILE} @ONLY)
+install(FILES ${torvane_generated}/${TORVANE_DESKTOP_FILE}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${torvane_generated}/${TORVANE_METAINFO_FILE}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(TORVANE_SCREENSHOT_SOURCE ${CMAKE_SOURCE_DIR}/docs/screenshot.png)
+if(EXISTS ${TORVANE_SCREENSHOT_SOURCE})
+    install(FILES ${TORVANE_SCREENSHOT_SOURCE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+    message(WARNING "docs/screenshot.png is missing: the install will have no screenshot")
+endif()
+
+# --- The Debian package ----------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME torvane)
+set(CPACK_PACKAGE_VERSION "${TORVANE_VERSION_ProductVersion}")
+set(CPACK_PACKAGE_VENDOR "Torvane developers")
+set(CPACK_PACKAGE_CONTACT "${TORVANE_MAINTAINER}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TORVANE_HOMEPAGE}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reflex game: knock down the charging bull with one punch")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A karateka stands at the left of a small window and a bull charges at\nhim from the right. Press Z at the right moment to throw a straight\npunch and knock the bull down.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TORVANE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the program links against (SDL2, the C and C++ runtimes)
+# become Depends through dpkg-shlibdeps; nothing is bundled.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+include(CPack)

@@ -1,0 +1,75 @@
+# The version record, the same entries the original program file carried in
+# its version resource. This table is the only place they are written down:
+# the ELF note in the game, the Debian package version, the desktop file and
+# the AppStream release all take their values from here.
+#
+# torvane_version_entry(<key> <value>) adds one entry; the order of the calls
+# is the order of the lines in the note.
+
+set(TORVANE_HOMEPAGE "https://torvane.invalid/" CACHE STRING
+    "Web address of the game, written into the version record, the package and the metainfo")
+
+# The instruction the original showed in its Comments entry: "knock down the
+# bull that comes at you; the full-width z throws a straight punch". Two
+# spaces after the full stop, as in the original.
+set(TORVANE_INSTRUCTION_JA "向かってくる牛を倒してください。  「ｚ」で正拳突き")
+
+# The day this port's 1.00 came out, for the metainfo's release entry. The
+# record itself carries no date, as the original's did not.
+set(TORVANE_RELEASE_DATE "2026-12-18")
+
+set(TORVANE_VERSION_KEYS "")
+function(torvane_version_entry key value)
+    if(key MATCHES "[=\n]" OR value MATCHES "\n")
+        message(FATAL_ERROR "version record: ${key} cannot be written as one key=value line")
+    endif()
+    set(TORVANE_VERSION_${key} "${value}" PARENT_SCOPE)
+    set(keys ${TORVANE_VERSION_KEYS})
+    list(APPEND keys ${key})
+    set(TORVANE_VERSION_KEYS "${keys}" PARENT_SCOPE)
+endfunction()
+
+# The string table (language 0411 Japanese, code page 04B0 Unicode).
+torvane_version_entry(FileVersion       "1.00")
+torvane_version_entry(ProductVersion    "1.00")
+torvane_version_entry(ProductName       "TORVANE")
+torvane_version_entry(InternalName      "TORVANE")
+torvane_version_entry(OriginalFilename  "TORVANE.exe")
+torvane_version_entry(Comments          "${TORVANE_HOMEPAGE}              ${TORVANE_INSTRUCTION_JA}")
+# The fixed part of the record.
+torvane_version_entry(FileVersionNumber    "1.0.0.0")
+torvane_version_entry(ProductVersionNumber "1.0.0.0")
+torvane_version_entry(Language          "0411")
+torvane_version_entry(CodePage          "04B0")
+torvane_version_entry(FileOS            "0x00000004")   # 32-bit Windows
+torvane_version_entry(FileType          "0x00000001")   # application
+torvane_version_entry(FileSubtype       "0x00000000")
+torvane_version_entry(FileFlags         "0x00000000")   # no flags: not a debug, pre-release or patched build
+torvane_version_entry(FileDate          "0x0000000000000000")   # no date
+
+# Writes the note source for the record: one ELF note, owner "Torvane", type 1
+# (a version note), whose descriptor is the entries as UTF-8 key=value lines.
+function(torvane_write_version_note template output)
+    set(text "")
+    foreach(key IN LISTS TORVANE_VERSION_KEYS)
+        string(APPEND text "${key}=${TORVANE_VERSION_${key}}\n")
+    endforeach()
+    # Go through a file so the bytes reach the C++ source as numbers, whatever
+    # the characters are.
+    set(raw "${output}.txt")
+    file(WRITE "${raw}" "${text}")
+    file(SIZE "${raw}" TORVANE_VERSION_NOTE_SIZE)
+    file(READ "${raw}" hex HEX)
+    # Sixteen bytes to a line.
+    set(bytes "")
+    string(LENGTH "${hex}" length)
+    set(at 0)
+    while(at LESS length)
+        string(SUBSTRING "${hex}" ${at} 32 line)
+        string(REGEX REPLACE "(..)" "0x\\1," line "${line}")
+        string(APPEND bytes "${line}\n        ")
+        math(EXPR at "${at} + 32")
+    endwhile()
+    set(TORVANE_VERSION_NOTE_BYTES "${bytes}")
+    configure_file("${template}" "${output}" @ONLY)
+endfunction()

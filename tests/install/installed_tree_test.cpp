@@ -1,0 +1,119 @@
+// What `cmake --install` puts under the prefix, checked in a staged copy
+// (DESTDIR) of an install to /usr.
+
+#include "tests/install/support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace torvane::install_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPrefix = TORVANE_TEST_STAGE "/usr";
+const std::string kHomepage = TORVANE_TEST_HOMEPAGE;
+const std::string kAppId = TORVANE_TEST_APP_ID;
+
+std::string site() { return kHomepage.ends_with('/') ? kHomepage : kHomepage + "/"; }
+
+TEST(InstalledTree, ProgramCarriesItsVersionRecord) {
+    if (std::string(TORVANE_TEST_GAME).empty()) GTEST_SKIP() << "the game is not built";
+    const fs::path program = kPrefix / "bin/torvane";
+    ASSERT_TRUE(fs::is_regular_file(program)) << program;
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
+    EXPECT_EQ(version_note_fault(program, kHomepage), "");
+}
+
+TEST(InstalledTree, DesktopEntryLaunchesTheGameFromTheGamesMenu) {
+    const auto text = read_file(kPrefix / "share/applications" / (kAppId + ".desktop"));
+    ASSERT_TRUE(text) << "no desktop file named after " << kAppId;
+    const auto entries = desktop_entry(*text);
+    auto value = [&](const std::string& key) -> std::optional<std::string> {
+        for (const auto& [k, v] : entries) {
+            if (k == key) return v;
+        }
+        return std::nullopt;
+    };
+    const std::pair<const char*, const char*> expected[] = {
+        {"Type", "Application"},
+        {"Name", "Torvane"},
+        {"Exec", "torvane"},
+        {"Icon", "torvane"},
+        {"Categories", "Game;ArcadeGame;"},
+        // "向かってくる牛を倒してください。  「ｚ」で正拳突き"
+        {"Comment[ja]",
+         "\xE5\x90\x91\xE3\x81\x8B\xE3\x81\xA3\xE3\x81\xA6\xE3\x81\x8F\xE3\x82\x8B\xE7\x89\x9B"
+         "\xE3\x82\x92\xE5\x80\x92\xE3\x81\x97\xE3\x81\xA6\xE3\x81\x8F\xE3\x81\xA0\xE3\x81\x95"
+         "\xE3\x81\x84\xE3\x80\x82\x20\x20\xE3\x80\x8C\xEF\xBD\x9A\xE3\x80\x8D\xE3\x81\xA7\xE6"
+         "\xAD\xA3\xE6\x8B\xB3\xE7\xAA\x81\xE3\x81\x8D"},
+    };
+    for (const auto& [key, want] : expected) {
+        EXPECT_EQ(value(key), std::optional<std::string>(want)) << key;
+    }
+    const auto comment = value("Comment");
+    ASSERT_TRUE(comment);
+    EXPECT_NE(comment->find('Z'), std::string::npos) << "the English comment should name the key: " << *comment;
+    for (unsigned char c : *comment) EXPECT_LT(c, 0x80) << "the untranslated comment is the English one";
+}
+
+// Every size is the 32x32 icon enlarged by a whole factor: each source pixel
+// becomes a solid block, colour and alpha unchanged, nothing blended.
+class InstalledIcon : public ::testing::TestWithParam<int> {};
+
+TEST_P(InstalledIcon, IsTheSourceIconEnlargedPixelForPixel) {
+    const int size = GetParam();
+    const auto source = load_png(TORVANE_TEST_ICON);
+    ASSERT_TRUE(source) << "cannot read " << TORVANE_TEST_ICON;
+    ASSERT_EQ(source->width, 32);
+    ASSERT_EQ(source->height, 32);
+    const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path file = kPrefix / "share/icons/hicolor" / dir / "apps/torvane.png";
+    const auto icon = load_png(file);
+    ASSERT_TRUE(icon) << "cannot read " << file;
+    ASSERT_EQ(icon->width, size);
+    ASSERT_EQ(icon->height, size);
+    const int factor = size / 32;
+    int wrong = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (icon->at(x, y) != source->at(x / factor, y / factor) && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << icon->at(x, y)
+                              << ", the source pixel is " << source->at(x / factor, y / factor);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InstalledIcon, ::testing::Values(32, 64, 128, 256),
+                         [](const auto& size) { return "Size" + std::to_string(size.param); });
+
+TEST(InstalledTree, MetainfoDescribesTheGame) {
+    const auto text = read_file(kPrefix / "share/metainfo" / (kAppId + ".metainfo.xml"));
+    ASSERT_TRUE(text) << "no metainfo named after " << kAppId;
+    const std::pair<const char*, std::string> expected[] = {
+        {"id", "<id>" + kAppId + "</id>"},
+        {"launchable", "<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"},
+        {"program", "<binary>torvane</binary>"},
+        {"homepage", "<url type=\"homepage\">" + kHomepage + "</url>"},
+        {"release", "<release version=\"1.00\""},
+        {"screenshot", "<image type=\"source\">" + site() + "screenshot.png</image>"},
+        {"content rating", "<content_rating type=\"oars-1.1\">"},
+    };
+    for (const auto& [what, want] : expected) {
+        EXPECT_NE(text->find(want), std::string::npos) << what << ": no " << want;
+    }
+}
+
+TEST(InstalledTree, ScreenshotIsTheCommittedOne) {
+    const auto committed = read_file(TORVANE_TEST_SCREENSHOT);
+    if (!committed) GTEST_SKIP() << "docs/screenshot.png is not in the tree yet";
+    const auto installed = read_file(kPrefix / "share/doc/torvane/screenshot.png");
+    ASSERT_TRUE(installed);
+    EXPECT_TRUE(*installed == *committed);
+}
+
+}  // namespace
+}  // namespace torvane::install_test

@@ -1,0 +1,140 @@
+// The Debian package CPack builds: its control fields, its files, the
+// version record in the packaged program, and whether apt can install it.
+
+#include "tests/install/support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace torvane::install_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHomepage = TORVANE_TEST_HOMEPAGE;
+const std::string kAppId = TORVANE_TEST_APP_ID;
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+std::set<std::string> files_under(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).string());
+    }
+    return files;
+}
+
+class Package : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(TORVANE_TEST_GAME).empty()) GTEST_SKIP() << "the game is not built, so there is no package";
+        std::vector<fs::path> debs;
+        for (const auto& entry : fs::directory_iterator(TORVANE_TEST_PACKAGE_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("torvane_") && name.ends_with(".deb")) debs.push_back(entry.path());
+        }
+        ASSERT_EQ(debs.size(), 1u) << "expected one torvane_*.deb in " << TORVANE_TEST_PACKAGE_DIR;
+        deb_ = fs::absolute(debs.front());
+        root_ = fs::path(TORVANE_TEST_PACKAGE_DIR) / ("root-" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        const CommandResult extract = run({"dpkg-deb", "-x", deb_.string(), root_.string()});
+        ASSERT_EQ(extract.status, 0) << extract.output;
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    std::string field(const std::string& name) const {
+        const CommandResult r = run({"dpkg-deb", "--field", deb_.string(), name});
+        EXPECT_EQ(r.status, 0) << r.output;
+        return trimmed(r.output);
+    }
+
+    fs::path deb_;
+    fs::path root_;
+};
+
+TEST_F(Package, ControlFields) {
+    const std::string architecture = trimmed(run({"dpkg", "--print-architecture"}).output);
+    const std::pair<const char*, std::string> expected[] = {
+        {"Package", "torvane"},
+        {"Version", "1.00"},
+        {"Section", "games"},
+        {"Architecture", architecture},
+        {"Maintainer", TORVANE_TEST_MAINTAINER},
+        {"Homepage", kHomepage},
+    };
+    for (const auto& [name, want] : expected) EXPECT_EQ(field(name), want) << name;
+    EXPECT_EQ(deb_.filename().string(), "torvane_1.00_" + architecture + ".deb");
+
+    // SDL2 comes from the distribution, not from inside the package.
+    const std::string depends = field("Depends");
+    for (const char* library : {"libsdl2-2.0-0", "libc6"}) {
+        EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
+    }
+    const std::string description = field("Description");
+    EXPECT_NE(description.find('\n'), std::string::npos) << "no long description: " << description;
+    EXPECT_NE(description.substr(0, description.find('\n')), "");
+}
+
+TEST_F(Package, FilesBelongToRootUnderUsr) {
+    const CommandResult list = run({"dpkg-deb", "--contents", deb_.string()});
+    ASSERT_EQ(list.status, 0) << list.output;
+    std::istringstream lines(list.output);
+    std::string mode, owner, size, date, time, path;
+    int entries = 0;
+    while (lines >> mode >> owner >> size >> date >> time >> path) {
+        ++entries;
+        EXPECT_EQ(owner, "root/root") << path;
+        EXPECT_TRUE(path.starts_with("./usr/")) << path;
+        std::string rest;
+        std::getline(lines, rest);
+    }
+    EXPECT_GT(entries, 0);
+}
+
+TEST_F(Package, CarriesTheInstalledTree) {
+    const std::set<std::string> packaged = files_under(root_ / "usr");
+    for (const std::string& wanted : {
+             std::string("bin/torvane"),
+             "share/applications/" + kAppId + ".desktop",
+             "share/metainfo/" + kAppId + ".metainfo.xml",
+             std::string("share/icons/hicolor/32x32/apps/torvane.png"),
+             std::string("share/icons/hicolor/64x64/apps/torvane.png"),
+             std::string("share/icons/hicolor/128x128/apps/torvane.png"),
+             std::string("share/icons/hicolor/256x256/apps/torvane.png"),
+         }) {
+        EXPECT_EQ(packaged.count(wanted), 1u) << wanted << " is not in the package";
+    }
+    // Apart from the stripped program, the package holds exactly what a plain
+    // install does, byte for byte.
+    const fs::path stage = fs::path(TORVANE_TEST_STAGE) / "usr";
+    EXPECT_EQ(packaged, files_under(stage));
+    for (const std::string& file : packaged) {
+        if (file == "bin/torvane") continue;
+        EXPECT_TRUE(read_file(root_ / "usr" / file) == read_file(stage / file)) << file << " differs";
+    }
+}
+
+TEST_F(Package, ProgramCarriesItsVersionRecord) {
+    EXPECT_EQ(version_note_fault(root_ / "usr/bin/torvane", kHomepage), "");
+}
+
+// apt resolves the declared dependencies against the system's packages
+// without installing anything.
+TEST_F(Package, AptCanInstallIt) {
+    const CommandResult apt = run({"apt-get", "install", "--simulate", "--yes", deb_.string()});
+    ASSERT_EQ(apt.status, 0) << apt.output;
+    EXPECT_NE(apt.output.find("Inst torvane"), std::string::npos) << apt.output;
+}
+
+}  // namespace
+}  // namespace torvane::install_test
