@@ -20,7 +20,7 @@ set(TORVANE_SCREENSHOT_URL "${torvane_site}screenshot.png")
 # --- The version record, as an ELF note in the program ----------------------
 # An object library, so the note's object file always goes into the program
 # even though nothing in the game refers to it.
-set(torvane_generated ${CMAKE_BINARY_DIR}/generated)
+set(torvane_generated ${CMAKE_BINARY_DIR}/packaging)
 torvane_write_version_note(${CMAKE_SOURCE_DIR}/platform/version/version_note.cpp.in
                            ${torvane_generated}/version_note.cpp)
 add_library(torvane_version OBJECT ${torvane_generated}/version_note.cpp)
