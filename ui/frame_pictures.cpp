@@ -1,0 +1,74 @@
+#include "ui/frame_pictures.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// stb_image, PNG only, decoding from memory; its functions stay private to
+// this file so nothing else in the program can clash with them.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+
+namespace torvane {
+
+// Written at build time by assets/CMakeLists.txt from the committed PNG files.
+std::span<const unsigned char> EmbeddedPng(std::string_view name);
+
+namespace {
+
+constexpr std::array<std::string_view, 13> kFrameNames = {
+    "usi1",  "usi2",  "usi3",  "usi4",  "usi5",  "hito1", "hito2",
+    "hito3", "hito4", "hito5", "hito6", "hito7", "hito8",
+};
+
+struct StbFree {
+    void operator()(stbi_uc* p) const { stbi_image_free(p); }
+};
+
+}  // namespace
+
+PictureRef DecodePngPicture(std::span<const unsigned char> png) {
+    if (png.empty() || png.size() > static_cast<std::size_t>(INT_MAX)) {
+        throw std::runtime_error("picture: no PNG data to decode");
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::unique_ptr<stbi_uc, StbFree> rgba(stbi_load_from_memory(
+        png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4));
+    if (!rgba) {
+        throw std::runtime_error(std::string("picture: PNG does not decode: ") + stbi_failure_reason());
+    }
+    auto picture = std::make_shared<Picture>();
+    picture->width = width;
+    picture->height = height;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    picture->pixels.resize(count);
+    const stbi_uc* p = rgba.get();
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        picture->pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+                             (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
+    }
+    return picture;
+}
+
+PictureRef DecodeFramePicture(std::string_view name) {
+    bool known = false;
+    for (std::string_view frame : kFrameNames) {
+        known = known || frame == name;
+    }
+    if (!known) {
+        throw std::invalid_argument("picture: no frame called \"" + std::string(name) + "\"");
+    }
+    return DecodePngPicture(EmbeddedPng(name));
+}
+
+PictureRef DecodeIconPicture() { return DecodePngPicture(EmbeddedPng("icon")); }
+
+}  // namespace torvane

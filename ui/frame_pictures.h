@@ -1,0 +1,26 @@
+#pragma once
+// The game's pictures: the bull's five frames (usi1..usi5), the karateka's
+// eight (hito1..hito8) and the window's bull icon, built into the program as
+// PNG files and decoded on request.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "ui/picture.h"
+
+namespace torvane {
+
+// Decodes the embedded frame picture with that name: "usi1".."usi5", "hito1".."hito8".
+// Throws std::invalid_argument for an unknown name, std::runtime_error if the data does not decode.
+PictureRef DecodeFramePicture(std::string_view name);
+
+// Decodes the embedded 32x32 bull icon; its transparent pixels have alpha 0.
+// Throws std::runtime_error if the data does not decode.
+PictureRef DecodeIconPicture();
+
+// Decodes one PNG file held in memory into 0xAARRGGBB pixels.
+// Throws std::runtime_error if it does not decode.
+PictureRef DecodePngPicture(std::span<const unsigned char> png);
+
+}  // namespace torvane
