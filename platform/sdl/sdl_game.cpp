@@ -1,0 +1,224 @@
+#include "platform/sdl/sdl_game.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/keys.h"
+#include "ui/form_description.h"
+#include "ui/frame_pictures.h"
+
+namespace torvane {
+namespace {
+
+int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
+int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
+
+// The message box's icon for a MsgBox style (the game uses 0: no icon).
+Uint32 IconFlags(int style) {
+    switch (style & 0x70) {
+    case 16: return SDL_MESSAGEBOX_ERROR;
+    case 48: return SDL_MESSAGEBOX_WARNING;
+    case 32: case 64: return SDL_MESSAGEBOX_INFORMATION;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlGame::SdlGame() : frame_(ClientWidth(), ClientHeight()), text_(ClientWidth(), ClientHeight()) {}
+
+SdlGame::~SdlGame() {
+    runtime_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+PictureRef SdlGame::LoadPicture(std::string_view name) {
+    const auto it = pictures_.find(name);
+    if (it != pictures_.end()) return it->second;
+    PictureRef picture = DecodeFramePicture(name);
+    pictures_.emplace(std::string(name), picture);
+    return picture;
+}
+
+bool SdlGame::Open(std::string& why) {
+    const FormDescription& description = Form1Description();
+    const std::string caption(description.caption);
+    // Fixed size (SDL windows are not resizable unless asked), no menu.
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, frame_.width(),
+                               frame_.height(), SDL_WINDOW_HIDDEN);
+    if (!window_) {
+        why = std::string("cannot open the game window: ") + SDL_GetError();
+        return false;
+    }
+    // Keys only: no text input and no input method, so Z reaches the game
+    // whatever the layout or IME.
+    SDL_StopTextInput();
+
+    try {
+        const PictureRef icon = DecodeIconPicture();
+        if (icon) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32, icon->width * 4,
+                SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                SDL_SetWindowIcon(window_, surface);
+                SDL_FreeSurface(surface);
+            }
+        }
+        // The form and its controls; the frame pictures are decoded here, once.
+        runtime_ = std::make_unique<FormRuntime>(*this, [this](std::string_view name) { return LoadPicture(name); });
+    } catch (const std::exception& e) {
+        why = std::string("cannot load the pictures: ") + e.what();
+        return false;
+    }
+    Form& form = runtime_->form();
+    form.on_print = [this](const PrintedText& printed) {
+        text_.Print(printed);
+        ++prints_;
+    };
+
+    // The timers exist (enabled) from the form's creation.
+    const SchedTime created = Now();
+    enabled_ = runtime_->TimersEnabled();
+    schedule_.emplace(TimerSchedule::Intervals{form.Timer1.Interval(), form.Timer2.Interval(), form.Timer3.Interval()},
+                      enabled_, created);
+    log_.Create(created);
+    for (int t = 1; t <= TimerSchedule::kTimers; ++t)
+        if (enabled_[static_cast<std::size_t>(t - 1)]) log_.Start(t, created);
+
+    // Start-up runs to its end before any tick or key is handled.
+    runtime_->Load();
+    AfterHandler();
+    SDL_ShowWindow(window_);
+    RenderAndPresent();
+    return true;
+}
+
+SdlGame::SceneState SdlGame::Scene() const {
+    const Form& form = runtime_->form();
+    const Image& usi = form.usi.Item(0);
+    const Image& hito = form.hito.Item(0);
+    return SceneState{form.BackColor,        prints_,           usi.Picture().get(),
+                      ToPixel(usi.Left()),   ToPixel(usi.Top()), hito.Picture().get(),
+                      ToPixel(hito.Left()),  ToPixel(hito.Top())};
+}
+
+void SdlGame::AfterHandler() {
+    // A timer switched on by the handler starts its period now, at its end.
+    const SchedTime now = Now();
+    const TimerSchedule::Flags enabled = runtime_->TimersEnabled();
+    schedule_->Update(enabled, now);
+    for (std::size_t i = 0; i < enabled.size(); ++i)
+        if (enabled[i] && !enabled_[i]) log_.Start(static_cast<int>(i) + 1, now);
+    enabled_ = enabled;
+    if (runtime_->ended()) return;
+    if (shown_ != Scene()) RenderAndPresent();
+}
+
+void SdlGame::RenderAndPresent() {
+    RenderScene(runtime_->form(), text_, frame_);
+    shown_ = Scene();
+    Present();
+}
+
+void SdlGame::Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && SDL_LockSurface(surface) != 0) return;
+    SDL_ConvertPixels(std::min(surface->w, frame_.width()), std::min(surface->h, frame_.height()),
+                      SDL_PIXELFORMAT_ARGB8888, frame_.data(), frame_.pitch(), surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (lock) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+    log_.FirstPresent(Now());
+}
+
+void SdlGame::DeliverTick() {
+    const std::optional<SchedTime> due = schedule_->NextDeadline();
+    if (!due) return;
+    const SchedTime now = Now();
+    const std::optional<int> which = schedule_->TakeDue(now);
+    if (!which) return;
+    log_.Tick(*which, now, *due);
+    runtime_->Tick(*which);
+    AfterHandler();
+}
+
+void SdlGame::Handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        runtime_->Close();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) runtime_->Close();
+        // Uncovered: show the last scene again, text and all.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            Present();
+        break;
+    case SDL_KEYDOWN:  // auto-repeats too, as every key-down
+        if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode)) {
+            runtime_->KeyDown(*code, ShiftState(event.key.keysym.mod));
+            AfterHandler();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int SdlGame::Run() {
+    while (!runtime_->ended()) {
+        const std::optional<SchedTime> deadline = schedule_->NextDeadline();
+        if (deadline && *deadline <= Now()) {
+            DeliverTick();
+            continue;
+        }
+        SDL_Event event;
+        if (WaitForEventOrDeadline(event, deadline)) Handle(event);
+    }
+    return runtime_->exit_status();
+}
+
+void SdlGame::ShowMessage(const std::string& prompt, int style, const std::string& title) {
+    // The player sees the scene as the handler left it before the box opens.
+    RenderAndPresent();
+    const SDL_MessageBoxButtonData ok{
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
+    const SDL_MessageBoxData box{IconFlags(style), window_, title.c_str(), prompt.c_str(), 1, &ok, nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", SDL_GetError(), title.c_str(),
+                     prompt.c_str());
+}
+
+void SdlGame::ReportError(const std::string& message) {
+    std::fprintf(stderr, "torvane: %s\n", message.c_str());
+    const std::string caption(Form1Description().caption);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), window_) != 0)
+        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", SDL_GetError());
+}
+
+int RunGame() {
+    // SDL's plain X11 framebuffer: far cheaper here than the accelerated path.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    TightenTimerSlack();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "torvane: cannot open the game window: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 1;
+    {
+        SdlGame game;
+        std::string why;
+        if (game.Open(why))
+            status = game.Run();
+        else
+            std::fprintf(stderr, "torvane: %s\n", why.c_str());
+    }
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace torvane

@@ -1,0 +1,38 @@
+#pragma once
+// Opt-in timing instrumentation, off unless the environment variable
+// TORVANE_TICK_LOG names a file. The file gets one line per event, each with
+// a CLOCK_MONOTONIC time in nanoseconds:
+//
+//   create NS            the form and its timers were created
+//   present NS           the first frame was presented
+//   start TIMER NS       TIMER (1 to 3) was enabled: its schedule starts at NS
+//   tick TIMER NS DUE    TIMER's tick was delivered at NS for the deadline DUE
+//
+// The benchmark reads it; the game never does.
+
+#include <cstdio>
+
+#include "platform/timer_schedule.h"
+
+namespace torvane {
+
+class TickLog {
+public:
+    // Opens the file named by TORVANE_TICK_LOG, if set.
+    TickLog();
+    ~TickLog();
+    TickLog(const TickLog&) = delete;
+    TickLog& operator=(const TickLog&) = delete;
+
+    bool on() const { return file_ != nullptr; }
+    void Create(SchedTime at);
+    void FirstPresent(SchedTime at);
+    void Start(int timer, SchedTime at);
+    void Tick(int timer, SchedTime at, SchedTime due);
+
+private:
+    std::FILE* file_ = nullptr;
+    bool presented_ = false;
+};
+
+}  // namespace torvane

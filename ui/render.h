@@ -1,0 +1,74 @@
+#pragma once
+// Drawing Form1: the scene as the player sees it, rendered into a pixel
+// buffer with no display involved. A backend only presents the buffer.
+//
+// The scene is, bottom to top: the form's BackColor, the text that Print has
+// drawn, the bull (usi(0)) and the karateka (hito(0)). Only element 0 of each
+// control array is an actor; the frame images exist to hold pictures.
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/form.h"
+
+namespace torvane {
+
+// The client area as pixels: 0xAARRGGBB, row-major, top row first.
+class Frame {
+public:
+    Frame(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    std::uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint32_t* data() const { return pixels_.data(); }
+    int pitch() const { return width_ * 4; }  // bytes per row
+
+private:
+    int width_, height_;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// What Print has drawn on the form. Text is persistent: it stays until
+// something is printed over it, however often the window is repainted.
+// Each character cell is opaque: printing paints the whole cell, ink in the
+// ForeColor (black) and the rest in the form's colour, so a new score fully
+// covers the old one.
+class TextLayer {
+public:
+    TextLayer(int width, int height);
+
+    // Draws one text item with its cell's top-left corner at (x, y), rounded
+    // to whole pixels, clipped to the form.
+    void Print(const PrintedText& text);
+    // Forgets everything printed.
+    void Clear();
+
+    bool ink(int x, int y) const { return ink_[static_cast<std::size_t>(y) * width_ + x] != 0; }
+    // The rows and columns anything was ever printed on (empty when right <= left).
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int right() const { return right_; }
+    int bottom() const { return bottom_; }
+
+private:
+    int width_, height_;
+    std::vector<std::uint8_t> ink_;
+    int left_, top_, right_, bottom_;
+};
+
+// The text colour: the form's ForeColor, which the game never changes.
+inline constexpr std::uint32_t kForeColor = 0xFF000000u;
+
+// Renders the whole scene into `out` (which should be the form's client size).
+void RenderScene(const Form& form, const TextLayer& text, Frame& out);
+
+// Draws a picture unscaled with its top-left corner at (left, top), clipped
+// at the buffer's edges. Pictures are opaque: every pixel covers what is below.
+void DrawPicture(const Picture& picture, int left, int top, Frame& out);
+
+// A form coordinate (a single) as the pixel it falls on: rounded half to even.
+int ToPixel(float coordinate);
+
+}  // namespace torvane
