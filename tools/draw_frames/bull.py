@@ -17,54 +17,59 @@ GROUND = 63
 LIFT = 5
 
 
-def _hoof(c, left, sole, width=10, height=5):
-    """A yellow hoof standing on the row `sole`, split by its cleft."""
-    pts = [(left + 1, sole - height + 1), (left + width - 1, sole - height + 1),
+def _hoof(c, left, sole, width=11, height=5, lean=0):
+    """A yellow hoof standing on the row `sole`, split by its cleft; `lean`
+    shifts its top along a slanting leg."""
+    top = sole - height + 1
+    pts = [(left + 1 + lean, top), (left + width - 1 + lean, top),
            (left + width, sole + 1), (left, sole + 1)]
     c.part(polygon(pts), YELLOW, open_bottom=True)
     mid = left + width // 2
-    c.paint(line(mid, sole - height + 2, mid, sole - 1), BLACK)
+    c.paint(line(mid + lean, top + 1, mid, sole - 1), BLACK)
 
 
 def _front_leg(c, lifted):
     if lifted:
-        # Thrown forward at a gallop, the hoof off the ground.
-        leg = blob([(16, 40), (30, 41), (27, 49), (20, 55.5), (12, 55.5), (12, 50)], 2)
+        # Flung forward at the gallop, the hoof off the ground.
+        leg = blob([(17, 40), (30, 41), (24, 50), (15.5, 55.5), (6, 55.5), (9, 49)], 2)
         c.part(leg, BROWN)
-        _hoof(c, 9, GROUND - LIFT, width=11)
+        _hoof(c, 4, GROUND - LIFT, lean=2)
     else:
         leg = blob([(16, 40), (30, 41), (28, 50), (27, 59.5), (18, 59.5), (17, 50)], 2)
         c.part(leg, BROWN)
-        _hoof(c, 17, GROUND, width=11)
+        _hoof(c, 17, GROUND)
 
 
 def _back_leg(c, lifted):
     if lifted:
         # Kicked out behind.
-        leg = blob([(43, 40), (58, 38), (61, 47), (61.5, 55.5), (53, 55.5), (50, 49)], 2)
+        leg = blob([(42, 40), (57, 38), (62, 46), (63.5, 55.5), (54, 55.5), (49, 48)], 2)
         c.part(leg, BROWN)
-        _hoof(c, 52, GROUND - LIFT, width=11)
+        _hoof(c, 52, GROUND - LIFT, lean=-2)
     else:
+        # Planted, driving him on.
         leg = blob([(43, 40), (58, 38), (57, 49), (56, 59.5), (47, 59.5), (46, 50)], 2)
         c.part(leg, BROWN)
-        _hoof(c, 46, GROUND, width=11)
+        _hoof(c, 46, GROUND)
 
 
 def _body(c):
-    # A great hump over the shoulders, the back sloping down to a round rump.
-    c.part(blob([(10, 26), (18, 16), (30, 11), (42, 13), (52, 16.5), (60, 19),
-                 (66.5, 26), (67, 38), (63, 48), (55, 50), (47, 46.5), (40, 48.5),
+    # A great hump over the shoulders, a dip behind it, a round rump.
+    c.part(blob([(10, 26), (18, 15), (30, 10.5), (40, 13), (47, 17), (55, 16.5),
+                 (62, 19), (67, 27), (67, 38), (63, 48), (55, 50), (47, 46.5), (40, 48.5),
                  (30, 50.5), (18, 49), (11, 40)], 3), BROWN)
 
 
 def _tail(c, curl):
+    """A short tail flicked up off the rump, ending in a tassel; it swings
+    from one stride to the next."""
     if curl == 0:
-        pts = [(58.5, 24.5, 1.5), (61.0, 19.0, 1.5), (60.5, 13.5, 1.4), (57.0, 11.5, 1.5)]
+        pts = [(59.0, 22.0, 1.5), (61.0, 16.5, 1.4), (59.5, 11.5, 1.3), (56.5, 10.0, 1.2)]
+        tassel = [(57.5, 8.0), (56.0, 12.5), (52.0, 11.5), (53.0, 8.5)]
     else:
-        pts = [(58.5, 24.5, 1.5), (62.0, 19.5, 1.5), (62.0, 13.5, 1.4), (59.5, 10.0, 1.5)]
-    c.part(stroke(pts), BROWN)
-    end = pts[-1]
-    c.part(ellipse(end[0] - 0.5, end[1], 2.6, 2.2), BROWN)
+        pts = [(59.0, 22.0, 1.5), (62.0, 17.0, 1.4), (62.0, 11.5, 1.3), (59.5, 8.5, 1.2)]
+        tassel = [(60.5, 6.0), (60.0, 10.5), (55.5, 10.5), (56.0, 6.5)]
+    c.part(stroke(pts) | blob(tassel, 1), BROWN)
 
 
 def _head(c):

@@ -243,6 +243,21 @@ def flung(c, P):
     fist(c, P, 45, 8, 51, 14, knuckles="none")
 
 
+def laid_out(c, P):
+    """Nearly gone: stretched out flat, legs together and trailing, arms
+    thrown wide.  In his own upright coordinates, like flung()."""
+    foot(c, P, [(36, 60), (40, 56), (45, 57), (46, 64), (38, 66)])
+    leg(c, P, [(19, 42), (38, 42), (44, 61), (34, 64), (20, 52)])
+    # Arms thrown out to either side of him.
+    sleeve(c, P, [(20, 31, 4.0), (8, 30, 3.6)])
+    fist(c, P, 1, 27, 7, 33, knuckles="none")
+    jacket(c, P, TORSO, OPEN_CHEST)
+    belt(c, P, 42, 17, 40, 37)
+    head(c, P, 29.0, 14.0, 14.0, "daze")
+    sleeve(c, P, [(37, 31, 3.8), (50, 31, 3.6)])
+    fist(c, P, 50, 28, 56, 34, knuckles="none")
+
+
 def spark(c):
     """hito7: the man gone in a flash, a small ragged yellow spark."""
     art = [
@@ -300,7 +315,7 @@ def draw(n):
     elif n == 5:
         flung(c, Pose(scale=15 / 28, angle=-0.79, pivot=(30, 36), at=(32, 32)))
     elif n == 6:
-        flung(c, Pose(scale=11 / 28, angle=-1.45, pivot=(30, 36), at=(32, 33)))
+        laid_out(c, Pose(scale=11 / 28, angle=-1.45, pivot=(30, 36), at=(32, 33)))
     elif n == 7:
         spark(c)
     elif n == 8:
