@@ -81,8 +81,14 @@ def head(c, P, cx, cy, r, face):
     """The bald head, the ear on its back half, the face on its front half."""
     c.part(P.ellipse(cx, cy, r, r), SKIN)
     # The ear: a little cup just behind the middle of the head.
-    c.part(P.ellipse(cx - 6.5, cy + 1.5, 2.4, 3.4), SKIN)
-    c.paint(P.line(int(cx - 6), int(cy + 1), int(cx - 6), int(cy + 2)), BLACK)
+    ear = P.ellipse(cx - 6.5, cy + 1.5, 2.6, 3.6)
+    c.part(ear, SKIN)
+    if P.upright:
+        # Open at the front where it meets the cheek, with a fold inside.
+        c.paint({(x, y) for x, y in ear if x >= int(cx - 5)}, SKIN)
+        c.paint(P.line(int(cx - 6), int(cy + 1), int(cx - 6), int(cy + 2)), BLACK)
+    else:
+        c.paint(P.line(int(cx - 6), int(cy + 1), int(cx - 6), int(cy + 2)), BLACK)
     ex = int(cx)
     ey = int(cy)
     # Two short upright strokes for eyes.
@@ -115,8 +121,9 @@ def fist(c, P, x0, y0, x1, y1, knuckles="front"):
     c.part(P.blob([(x0, y0), (x1 + 1, y0), (x1 + 1, y1 + 1), (x0, y1 + 1)], 1), SKIN)
     # The curled fingers.
     if knuckles == "front":
-        for y in range(y0 + 2, y1 - 1, 2):
-            c.paint(P.line(x1 - 2, y, x1 - 1, y), BLACK)
+        # The thumb folded across the fingers.
+        c.paint(P.line(x0 + 2, (y0 + y1) // 2 + 1, x1 - 2, (y0 + y1) // 2 + 1), BLACK)
+        c.paint(P.line(x1 - 1, y0 + 2, x1 - 1, y0 + 2), BLACK)
     elif knuckles == "side":
         c.paint(P.line(x1 - 2, y0 + 2, x1 - 1, y0 + 2), BLACK)
 
