@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_game.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <exception>
 
 #include "platform/sdl/event_wait.h"
@@ -200,18 +202,46 @@ void SdlGame::ReportError(const std::string& message) {
         std::fprintf(stderr, "torvane: cannot show the message box: %s\n", SDL_GetError());
 }
 
+namespace {
+
+// Starts SDL's video on a real display. Left to itself SDL would fall back
+// to its offscreen driver when there is none, and the game would play
+// unseen; so unless SDL_VIDEODRIVER asks for a driver, only the X11 and
+// Wayland displays named by the environment are tried.
+bool StartVideo(std::string& why) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        why = SDL_GetError();
+        return false;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::pair<const char*, const char*> displays[] = {{"x11", x11}, {"wayland", wayland}};
+    for (const auto& [driver, name] : displays) {
+        if (!name || !*name) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (why.empty()) why = std::string(SDL_GetError()) + " (no display at " + (driver == std::string("x11") ? "DISPLAY=" : "WAYLAND_DISPLAY=") + name + ")";
+    }
+    if (why.empty()) why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+}
+
+}  // namespace
+
 int RunGame() {
     // SDL's plain X11 framebuffer: far cheaper here than the accelerated path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     TightenTimerSlack();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "torvane: cannot open the game window: %s\n", SDL_GetError());
+    std::string why;
+    if (!StartVideo(why)) {
+        std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
         return 1;
     }
     int status = 1;
     {
         SdlGame game;
-        std::string why;
         if (game.Open(why))
             status = game.Run();
         else

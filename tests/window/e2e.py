@@ -1,0 +1,371 @@
+#!/usr/bin/env python3
+"""The real game in a real X server, driven like a player.
+
+Each case starts its own Xvfb (on a display number the server picks itself,
+so cases run in parallel), starts build/torvane in it, presses keys with
+xdotool and reads the window from outside: xwininfo for the window tree and
+sizes, xprop for its hints, ImageMagick's import for its pixels.
+
+    e2e.py CASE [ARG]   (see CASES at the end)
+
+Paths come from the environment: TORVANE (the game), TORVANE_SIM,
+DUMP_PICTURE and CLOSE_REQUEST (helpers built beside the tests).
+"""
+
+import os
+import re
+import select
+import subprocess
+import sys
+import tempfile
+import time
+
+TICK = 65536 / 1193182  # the PC clock tick the game's timers run on, seconds
+FALL_TICKS = 5
+FALL_PERIOD = 0.5
+BACKGROUND = (255, 182, 85)
+CLIENT = (476, 261)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def tool(name):
+    path = os.environ.get(name)
+    check(path and os.path.exists(path), f"{name} is not set to a built program")
+    return path
+
+
+class XServer:
+    """An Xvfb of its own, 24-bit so that colours come back exactly."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                self.close()
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+    def run(self, *args, **kw):
+        return subprocess.run(args, env=self.env, capture_output=True, timeout=20, **kw)
+
+    def windows(self):
+        """Top-level windows as {name: id}."""
+        out = self.run("xwininfo", "-root", "-children").stdout.decode(errors="replace")
+        found = {}
+        for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
+            found.setdefault(m.group(2), m.group(1))
+        return found
+
+    def wait_window(self, name, timeout, game=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            wid = self.windows().get(name)
+            if wid:
+                return wid
+            if game and game.poll() is not None:
+                raise Failure(f"the game ended (status {game.returncode}) before a window named {name!r} showed")
+            time.sleep(0.01)
+        raise Failure(f"no window named {name!r} within {timeout} s")
+
+    def geometry(self, wid):
+        out = self.run("xwininfo", "-id", wid).stdout.decode()
+        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+    def grab(self, wid):
+        """The window's pixels as (width, height, RGB bytes)."""
+        _, _, w, h = self.geometry(wid)
+        data = self.run("import", "-window", wid, "-depth", "8", "rgb:-").stdout
+        check(len(data) == w * h * 3, f"import gave {len(data)} bytes for a {w}x{h} window")
+        return w, h, data
+
+    def focus(self, wid):
+        self.run("xdotool", "windowfocus", "--sync", wid)
+
+    def keys(self, *names):
+        # Real key events through the XTEST extension, to the focused window.
+        r = self.run("xdotool", "key", "--delay", "30", *names)
+        check(r.returncode == 0, f"xdotool key {names} failed: {r.stderr.decode()}")
+
+
+class Game:
+    def __init__(self, x, tick_log=True):
+        self.dir = tempfile.TemporaryDirectory()
+        self.log_path = os.path.join(self.dir.name, "ticks")
+        self.err_path = os.path.join(self.dir.name, "stderr")
+        env = dict(x.env)
+        if tick_log:
+            env["TORVANE_TICK_LOG"] = self.log_path
+        self.started = time.monotonic()
+        with open(self.err_path, "wb") as err:
+            self.proc = subprocess.Popen([tool("TORVANE")], env=env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+
+    def poll(self):
+        return self.proc.poll()
+
+    def wait(self, timeout):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s")
+
+    def stderr(self):
+        with open(self.err_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def log(self):
+        """The tick log: (create time, [(timer, time)]) in seconds."""
+        create, ticks = None, []
+        if os.path.exists(self.log_path):
+            for line in open(self.log_path):
+                w = line.split()
+                if w and w[0] == "create":
+                    create = int(w[1]) / 1e9
+                elif w and w[0] == "tick":
+                    ticks.append((int(w[1]), int(w[2]) / 1e9))
+        return create, ticks
+
+    def wait_ticks(self, timer, count, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if sum(1 for t, _ in self.log()[1] if t == timer) >= count:
+                return
+            check(self.poll() is None, "the game ended early")
+            time.sleep(0.005)
+        raise Failure(f"no {count} ticks of Timer{timer} within {timeout} s")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def picture(name):
+    out = subprocess.run([tool("DUMP_PICTURE"), name], capture_output=True, check=True).stdout
+    header, _, data = out.partition(b"\n")
+    w, h = map(int, header.split())
+    return w, h, data
+
+
+def shows_picture(shot, pic, left, top):
+    """Whether the visible part of `pic` is on `shot` at (left, top), exactly; also how much was visible."""
+    sw, sh, s = shot
+    pw, ph, p = pic
+    seen = 0
+    for y in range(ph):
+        for x in range(pw):
+            sx, sy = left + x, top + y
+            if 0 <= sx < sw and 0 <= sy < sh:
+                seen += 1
+                i, j = (sy * sw + sx) * 3, (y * pw + x) * 4
+                if s[i:i + 3] != p[j:j + 3]:
+                    return False
+    return seen > 0
+
+
+def pixel(shot, x, y):
+    w, _, s = shot
+    i = (y * w + x) * 3
+    return tuple(s[i:i + 3])
+
+
+def dark(rgb):
+    return sum(rgb) < 150
+
+
+def approach_ticks():
+    """How many approach ticks a game with no key pressed lasts, as the simulator plays it."""
+    out = subprocess.run([tool("TORVANE_SIM")], input=b"tick\n" * 400, capture_output=True).stdout.decode()
+    for n, line in enumerate(out.splitlines()):
+        if '"timers":[false,false,true]' in line:
+            return n  # line 0 is start-up, line n the n-th tick
+    raise Failure("the simulator never reached the fall")
+
+
+def with_game(body, tick_log=True):
+    x = XServer()
+    game = None
+    try:
+        game = Game(x, tick_log)
+        body(x, game)
+    finally:
+        if game:
+            game.close()
+        x.close()
+
+
+# The cases.
+
+def case_window():
+    def body(x, game):
+        wid = x.wait_window("Torvane", 10, game)
+        check(x.geometry(wid)[2:] == CLIENT, f"client area is {x.geometry(wid)[2:]}, not {CLIENT}")
+        hints = x.run("xprop", "-id", wid, "WM_NORMAL_HINTS").stdout.decode()
+        check("minimum size: 476 by 261" in hints and "maximum size: 476 by 261" in hints,
+              f"the window can be resized: {hints}")
+        icon = x.run("xprop", "-id", wid, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON").stdout.decode()
+        values = [int(v) for v in re.findall(r"\d+", icon.partition("=")[2])]
+        iw, ih, ipx = picture("icon")
+        check(values[:2] == [32, 32] and len(values) >= 2 + 32 * 32, f"no 32x32 window icon: {icon[:80]}")
+        want = [ipx[i + 3] << 24 | ipx[i] << 16 | ipx[i + 1] << 8 | ipx[i + 2] for i in range(0, len(ipx), 4)]
+        check(values[2:2 + 32 * 32] == want, "the window icon is not the bull icon")
+
+        game.wait_ticks(1, 2, 5)
+        shot = x.grab(wid)
+        hito1 = picture("hito1")
+        check(shows_picture(shot, hito1, 100, 150), "the karateka (hito1) is not at 100, 150")
+        # Everything but the score, the karateka and the bull's row is background.
+        for y in range(CLIENT[1]):
+            for xx in range(CLIENT[0]):
+                in_text = 200 <= xx < 260 and y < 12
+                in_actors = 150 <= y < 214
+                if not in_text and not in_actors:
+                    check(pixel(shot, xx, y) == BACKGROUND, f"pixel {xx},{y} is {pixel(shot, xx, y)}, not the background")
+        text = [pixel(shot, xx, y) for y in range(12) for xx in range(200, 260)]
+        ink = sum(1 for p in text if dark(p))
+        check(ink > 60, f"only {ink} dark pixels where the score should be")
+        check(all(p in (BACKGROUND, (0, 0, 0)) for p in text), "the score is not crisp black on the background")
+    with_game(body)
+
+
+def case_punch(keys):
+    def body(x, game):
+        wid = x.wait_window("Torvane", 10, game)
+        game.wait_ticks(1, 1, 5)
+        x.focus(wid)
+        hito1, hito2 = picture("hito1"), picture("hito2")
+        # Other keys throw no punch.
+        x.keys("x", "Return", "space", "a")
+        time.sleep(0.3)
+        check(shows_picture(x.grab(wid), hito1, 100, 150), "a key other than Z changed the karateka")
+        x.keys(keys)
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            if shows_picture(x.grab(wid), hito2, 100, 150):
+                return
+        raise Failure(f"{keys} did not show the punch (hito2) at the karateka's place")
+    with_game(body)
+
+
+def case_game_over(dismiss):
+    n = approach_ticks()
+
+    def body(x, game):
+        game_wid = x.wait_window("Torvane", 10, game)
+        box = x.wait_window("GAME OVER", 30, game)
+        seen = time.monotonic()
+        create, ticks = game.log()
+        check(create is not None, "the tick log has no creation time")
+        counts = {t: sum(1 for tt, _ in ticks if tt == t) for t in (1, 2, 3)}
+        check(counts == {1: n, 2: 0, 3: FALL_TICKS},
+              f"ticks per timer {counts}, expected {n} approach and {FALL_TICKS} fall ticks")
+        first = ticks[0][1] - create
+        check(abs(first - TICK) < 0.010, f"the first tick came {first * 1000:.1f} ms after creation, not one clock tick")
+        expected = n * TICK + FALL_TICKS * FALL_PERIOD
+        took = seen - create
+        check(expected - 0.05 < took < expected + 0.6,
+              f"GAME OVER after {took:.3f} s, expected {expected:.3f} s ({n} approach ticks + the fall)")
+
+        # The final scene is on screen while the message is up: the last fall
+        # frame at (0, -20), and the score.
+        shot = x.grab(game_wid)
+        check(shows_picture(shot, picture("hito8"), 0, -20), "the last fall frame is not at 0, -20")
+        check(sum(1 for y in range(12) for xx in range(200, 260) if dark(pixel(shot, xx, y))) > 60,
+              "the score is gone")
+        time.sleep(0.3)
+        check(game.poll() is None, "the game ended before the message was dismissed")
+        check(len(game.log()[1]) == len(ticks), "a tick ran while the message was up")
+
+        if dismiss == "click":
+            bx, by, bw, bh = x.geometry(box)
+            # The OK button sits centred below the prompt.
+            x.run("xdotool", "mousemove", str(bx + bw // 2), str(by + int(bh * 0.73)), "click", "1")
+        else:
+            x.focus(box)
+            x.keys(dismiss)
+        status = game.wait(5)
+        check(status == 0, f"exit status {status} after the message, not 0")
+        check(len(game.log()[1]) == len(ticks), "a tick ran after the message")
+    with_game(body)
+
+
+def case_close(phase):
+    def body(x, game):
+        wid = x.wait_window("Torvane", 10, game)
+        if phase == "approach":
+            game.wait_ticks(1, 5, 5)
+        else:
+            game.wait_ticks(3, 1, 10)
+        r = subprocess.run([tool("CLOSE_REQUEST"), wid], env=x.env, capture_output=True, timeout=10)
+        check(r.returncode == 0, f"the close request was not sent: {r.stderr.decode()}")
+        asked = time.monotonic()
+        status = game.wait(5)
+        took = time.monotonic() - asked
+        check(status == 0, f"exit status {status} after closing the window, not 0")
+        check(took < 1.0, f"the game took {took:.2f} s to end after the close")
+        check(game.stderr() == "", f"closing printed: {game.stderr()!r}")
+    with_game(body)
+
+
+def case_no_display(display):
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    env.pop("SDL_VIDEODRIVER", None)
+    if display == "unset":
+        env.pop("DISPLAY", None)
+    else:
+        env["DISPLAY"] = display
+    r = subprocess.run([tool("TORVANE")], env=env, capture_output=True, timeout=20)
+    err = r.stderr.decode(errors="replace")
+    check(r.returncode == 1, f"exit status {r.returncode}, not 1")
+    lines = err.splitlines()
+    check(len(lines) == 1 and lines[0].startswith("torvane: cannot open the game window: ") and
+          len(lines[0]) > len("torvane: cannot open the game window: "),
+          f"not one clear line on standard error: {err!r}")
+
+
+CASES = {
+    "window": case_window,
+    "punch": case_punch,            # ARG: the xdotool key names, e.g. z or shift+z
+    "game-over": case_game_over,    # ARG: Return, Escape or click
+    "close": case_close,            # ARG: approach or fall
+    "no-display": case_no_display,  # ARG: an unreachable DISPLAY, or unset
+}
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: e2e.py {{{'|'.join(CASES)}}} [ARG]")
+    try:
+        CASES[sys.argv[1]](*sys.argv[2:])
+    except Failure as e:
+        print(f"FAIL: {e}", file=sys.stderr)
+        sys.exit(1)
+    print("ok")
