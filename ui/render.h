@@ -61,12 +61,31 @@ private:
 // The text colour: the form's ForeColor, which the game never changes.
 inline constexpr std::uint32_t kForeColor = 0xFF000000u;
 
+// A rectangle of pixels: left, top, width, height.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const Rect&) const = default;
+};
+
+// `r` cut to the part that lies inside `bounds`.
+Rect Intersect(const Rect& r, const Rect& bounds);
+
 // Renders the whole scene into `out` (which should be the form's client size).
 void RenderScene(const Form& form, const TextLayer& text, Frame& out);
+// Renders only the pixels inside `clip`, leaving the rest of `out` as it was:
+// for repainting just what a handler changed.
+void RenderScene(const Form& form, const TextLayer& text, Frame& out, const Rect& clip);
+
+// Where an actor (element 0 of a control array) shows, on the form's pixel
+// grid; empty when it has no picture.
+Rect ActorRect(const ControlArray& actor);
 
 // Draws a picture unscaled with its top-left corner at (left, top), clipped
-// at the buffer's edges. Pictures are opaque: every pixel covers what is below.
+// at the buffer's edges (and at `clip`, if given). Pictures are opaque: every
+// pixel covers what is below.
 void DrawPicture(const Picture& picture, int left, int top, Frame& out);
+void DrawPicture(const Picture& picture, int left, int top, Frame& out, const Rect& clip);
 
 // A form coordinate (a single) as the pixel it falls on: rounded half to even.
 int ToPixel(float coordinate);

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 #include <exception>
 
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/present.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
 
@@ -99,11 +101,34 @@ bool SdlGame::Open(std::string& why) {
 
 SdlGame::SceneState SdlGame::Scene() const {
     const Form& form = runtime_->form();
-    const Image& usi = form.usi.Item(0);
-    const Image& hito = form.hito.Item(0);
-    return SceneState{form.BackColor,        prints_,           usi.Picture().get(),
-                      ToPixel(usi.Left()),   ToPixel(usi.Top()), hito.Picture().get(),
-                      ToPixel(hito.Left()),  ToPixel(hito.Top())};
+    return SceneState{form.BackColor,      prints_, form.usi.Item(0).Picture().get(), ActorRect(form.usi),
+                      form.hito.Item(0).Picture().get(), ActorRect(form.hito)};
+}
+
+void SdlGame::RepaintChanges() {
+    const SceneState now = Scene();
+    if (!shown_ || shown_->back_color != now.back_color) {
+        RenderAndPresent();
+        return;
+    }
+    // Only where something changed: an actor's old and new place, the text.
+    std::vector<Rect> dirty;
+    if (shown_->usi != now.usi || shown_->usi_rect != now.usi_rect) dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
+    if (shown_->hito != now.hito || shown_->hito_rect != now.hito_rect)
+        dirty.insert(dirty.end(), {shown_->hito_rect, now.hito_rect});
+    if (shown_->prints != now.prints)
+        dirty.push_back(Rect{text_.left(), text_.top(), text_.right() - text_.left(), text_.bottom() - text_.top()});
+    std::vector<SDL_Rect> rects;
+    for (const Rect& d : dirty) {
+        const Rect r = Intersect(d, Rect{0, 0, frame_.width(), frame_.height()});
+        if (r.empty()) continue;
+        RenderScene(runtime_->form(), text_, frame_, r);
+        rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    }
+    shown_ = now;
+    if (!rects.empty())
+        PresentPixels(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch(), rects.data(),
+                      static_cast<int>(rects.size()));
 }
 
 void SdlGame::AfterHandler() {
@@ -115,7 +140,7 @@ void SdlGame::AfterHandler() {
         if (enabled[i] && !enabled_[i]) log_.Start(static_cast<int>(i) + 1, now);
     enabled_ = enabled;
     if (runtime_->ended()) return;
-    if (shown_ != Scene()) RenderAndPresent();
+    if (shown_ != Scene()) RepaintChanges();
 }
 
 void SdlGame::RenderAndPresent() {
@@ -125,16 +150,7 @@ void SdlGame::RenderAndPresent() {
 }
 
 void SdlGame::Present() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    const bool lock = SDL_MUSTLOCK(surface);
-    if (lock && SDL_LockSurface(surface) != 0) return;
-    SDL_ConvertPixels(std::min(surface->w, frame_.width()), std::min(surface->h, frame_.height()),
-                      SDL_PIXELFORMAT_ARGB8888, frame_.data(), frame_.pitch(), surface->format->format,
-                      surface->pixels, surface->pitch);
-    if (lock) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
-    log_.FirstPresent(Now());
+    if (PresentPixels(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch())) log_.FirstPresent(Now());
 }
 
 void SdlGame::DeliverTick() {

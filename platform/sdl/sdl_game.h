@@ -39,12 +39,14 @@ private:
         std::uint32_t back_color;
         std::uint64_t prints;
         const Picture* usi;
-        int usi_x, usi_y;
+        Rect usi_rect;
         const Picture* hito;
-        int hito_x, hito_y;
+        Rect hito_rect;
         bool operator==(const SceneState&) const = default;
     };
     SceneState Scene() const;
+    // Repaints what differs between the scene last shown and now, and shows it.
+    void RepaintChanges();
 
     PictureRef LoadPicture(std::string_view name);
     void Handle(const SDL_Event& event);

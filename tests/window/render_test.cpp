@@ -185,6 +185,28 @@ TEST_F(Scene, EachActorOperationShowsItsFrameAtItsPlace) {
     }
 }
 
+TEST_F(Scene, APartialRepaintMatchesTheFullSceneInsideAndLeavesTheRest) {
+    form.BackColor = kOrange;
+    form.CurrentX = 200;
+    form.Print("SCORE 3");
+    ShowFrame(form.usi, 2);
+    Place(form.usi, 180, -30);
+    ShowFrame(form.hito, 1);
+    Place(form.hito, 100, 150);
+    Frame full(kW, kH);
+    RenderScene(form, text, full);
+    const Rect clips[] = {{190, 0, 40, 20}, {90, 140, 30, 100}, {-10, -10, 30, 30}, {460, 250, 50, 50}, {0, 0, kW, kH}};
+    for (const Rect& clip : clips) {
+        Frame part(kW, kH);  // all zero: untouched pixels stay zero
+        RenderScene(form, text, part, clip);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
+                ASSERT_EQ(part.at(x, y), inside ? full.at(x, y) : 0u) << x << "," << y;
+            }
+    }
+}
+
 // The ink of one text cell, as the font has it.
 bool GlyphInk(char c, int x, int y) { return (font::Glyph(c)[static_cast<std::size_t>(y)] >> x) & 1u; }
 

@@ -1,0 +1,67 @@
+// bench-minimal-sdl: the least an SDL2 program can do to show this game, as
+// a yardstick for the game's own cost. One 476 x 261 window on the same
+// native framebuffer, one timer on the same schedule and the same wait as the
+// game (one PC clock tick), and on each tick a new frame presented. Writes the
+// same TORVANE_TICK_LOG as the game. Runs until closed (or SIGTERM).
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/present.h"
+#include "platform/sdl/tick_log.h"
+#include "platform/timer_schedule.h"
+
+using namespace torvane;
+
+int main(int, char**) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    TightenTimerSlack();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench-minimal-sdl: %s\n", SDL_GetError());
+        return 1;
+    }
+    constexpr int kW = 476, kH = 261;
+    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
+    if (!window) {
+        std::fprintf(stderr, "bench-minimal-sdl: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::vector<std::uint32_t> frame(kW * kH, 0xFFFFB655u);
+    TickLog log;
+    const SchedTime created = Now();
+    TimerSchedule schedule({1, 0, 0}, {true, false, false}, created);
+    log.Create(created);
+    log.Start(1, created);
+
+    auto present = [&] {
+        if (PresentPixels(window, frame.data(), kW, kH, kW * 4)) log.FirstPresent(Now());
+    };
+    present();
+
+    int x = 0;
+    for (bool running = true; running;) {
+        const auto deadline = schedule.NextDeadline();
+        if (deadline && *deadline <= Now()) {
+            const SchedTime now = Now();
+            if (schedule.TakeDue(now)) {
+                log.Tick(1, now, *deadline);
+                // Something new to show each tick: a bar that walks across.
+                for (int y = 150; y < 214; ++y) frame[static_cast<std::size_t>(y * kW + x)] = 0xFFFFB655u;
+                x = (x + 7) % kW;
+                for (int y = 150; y < 214; ++y) frame[static_cast<std::size_t>(y * kW + x)] = 0xFF602000u;
+                present();
+            }
+            continue;
+        }
+        SDL_Event event;
+        if (!WaitForEventOrDeadline(event, deadline)) continue;
+        if (event.type == SDL_QUIT) running = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""Figures for the game on this machine, measured on the real binary under Xvfb.
+
+    run_bench.py [--build DIR] [--seconds 60] [--starts 10]
+
+1. Play: the real game for about a minute, played by a perfect player. The
+   runtime's random numbers are never seeded, so every game draws the same
+   bulls; torvane-sim plays the same game ahead of time and says after which
+   tick Z must be down, and the bench presses Z (xdotool, real key events)
+   when the game's tick log shows that tick. Measured: CPU (user + system
+   over wall time, from /proc/PID/stat), peak resident memory (VmHWM),
+   and each delivered tick's error against the ideal schedule
+   start + k * 65536/1193182 s (Timer3: k * 500 ms), computed here from the
+   logged start of each timer, not from the game's own deadlines.
+2. The same for bench-minimal-sdl, a program that only waits for the same
+   deadlines with the same code and presents a 476x261 buffer on each: its
+   single timer runs without a restart, so its drift over 1,000 ticks is
+   measured directly. The game's timers restart with every bull (a run is at
+   most ~45 ticks), so its drift is given as the trend of the error per tick,
+   scaled to 1,000 ticks.
+3. Start-up: time from spawning the game to its first presented frame, over
+   several starts.
+
+Instrumentation: both programs write TORVANE_TICK_LOG (see
+platform/sdl/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
+time.monotonic_ns() reads. It is off unless that variable is set.
+"""
+
+import argparse
+import json
+import os
+import re
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TICK = 65536 / 1193182
+PERIOD = {1: TICK, 2: TICK, 3: 0.5}
+STEADY_AFTER = 5.0  # seconds: the steady-state CPU figure leaves out start-up
+
+
+class XServer:
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        data = b""
+        while not data.endswith(b"\n"):
+            ready, _, _ = select.select([r], [], [], 15)
+            chunk = os.read(r, 16) if ready else b""
+            if not chunk:
+                sys.exit("bench: Xvfb did not start")
+            data += chunk
+        os.close(r)
+        self.env = dict(os.environ, DISPLAY=":" + data.decode().strip())
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+    def windows(self):
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True).stdout.decode()
+        return {m.group(2): m.group(1) for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M)}
+
+
+class Log:
+    """Reads a tick log as it grows."""
+
+    def __init__(self, path):
+        self.path, self.pos, self.lines = path, 0, []
+
+    def update(self):
+        if os.path.exists(self.path):
+            with open(self.path) as f:
+                f.seek(self.pos)
+                data = f.read()
+            complete = data[:data.rfind("\n") + 1]
+            self.pos += len(complete)
+            self.lines += [l.split() for l in complete.splitlines()]
+        return self
+
+    def ticks(self):
+        return sum(1 for l in self.lines if l[0] == "tick")
+
+    def present(self):
+        return next((int(l[1]) for l in self.lines if l[0] == "present"), None)
+
+
+def tick_errors(lines):
+    """[(timer, k, error in seconds)] against start + k * period, k counted from each start."""
+    start, count, out = {}, {}, []
+    for l in lines:
+        if l[0] == "start":
+            start[int(l[1])] = int(l[2]) / 1e9
+            count[int(l[1])] = 0
+        elif l[0] == "tick":
+            t = int(l[1])
+            count[t] += 1
+            out.append((t, count[t], int(l[2]) / 1e9 - (start[t] + count[t] * PERIOD[t])))
+    return out
+
+
+def spawn(program, env, log_path):
+    env = dict(env, TORVANE_TICK_LOG=log_path)
+    t0 = time.monotonic_ns()
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return proc, t0
+
+
+CLK = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    """User + system CPU time of a running process, from /proc/PID/stat."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / CLK
+
+
+def peak_rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+def finish(proc):
+    """Ends a program with SIGTERM, which SDL turns into a quit."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def plan(sim):
+    """After which tick (counting all timers' ticks) to press Z, for a game that lasts ~1,300 ticks."""
+    def states(events):
+        out = subprocess.run([sim], input=("\n".join(events) + "\n").encode(), capture_output=True).stdout.decode()
+        return [json.loads(l) for l in out.splitlines()]
+
+    events, presses = [], []
+    while events.count("tick") < 1300:
+        st = states(events + ["tick"] * 100)
+        k = len(events)
+        # The first tick at which the bull is within reach: Z must be down before it.
+        m = next(i - k for i in range(k + 1, len(st))
+                 if st[i]["vars"]["usiX"][1] - st[i]["vars"]["hitoX"][1] < 70)
+        events += ["tick"] * (m - 1)
+        presses.append(events.count("tick"))
+        events.append("key 90")
+        st = states(events + ["tick"] * 100)
+        flying = False
+        for n, s in enumerate(st[len(events) + 1:], 1):
+            if s["timers"] == [False, True, False]:
+                flying = True
+            if s["ended"] or s["timers"] == [False, False, True]:
+                raise SystemExit("bench: the planned game is lost")
+            if flying and s["timers"] == [True, False, False]:
+                events += ["tick"] * n
+                break
+    return presses
+
+
+def play(x, program, seconds, presses):
+    """Runs `program` for `seconds` of play, pressing Z after the planned ticks."""
+    with tempfile.TemporaryDirectory() as d:
+        log = Log(os.path.join(d, "ticks"))
+        proc, t0 = spawn(program, x.env, log.path)
+        if presses:
+            wid = None
+            while wid is None and proc.poll() is None:
+                wid = x.windows().get("Torvane")
+                time.sleep(0.005)
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=x.env)
+        pending = list(presses or [])
+        late = 0
+        end = t0 / 1e9 + seconds
+        # CPU from exec to the end, and in the steady state after start-up.
+        steady_at, steady_cpu = t0 / 1e9 + STEADY_AFTER, None
+        while time.monotonic() < end and proc.poll() is None:
+            log.update()
+            if steady_cpu is None and time.monotonic() >= steady_at:
+                steady_at, steady_cpu = time.monotonic(), cpu_seconds(proc.pid)
+            if pending and log.ticks() >= pending[0]:
+                late += log.ticks() > pending[0]
+                pending.pop(0)
+                subprocess.run(["xdotool", "key", "z"], env=x.env)
+            time.sleep(0.002)
+        ended_early = proc.poll() is not None
+        if ended_early:
+            raise SystemExit(f"bench: {program} ended early (status {proc.returncode})")
+        now = time.monotonic()
+        cpu, rss = cpu_seconds(proc.pid), peak_rss_kb(proc.pid)
+        finish(proc)
+        log.update()
+        return dict(cpu=cpu, wall=now - t0 / 1e9, steady_cpu=cpu - steady_cpu, steady_wall=now - steady_at,
+                    rss_kb=rss, lines=log.lines, first=(log.present() - t0) / 1e6,
+                    late_presses=late, score=len(presses or []) - len(pending))
+
+
+def percentile(values, p):
+    s = sorted(values)
+    return s[min(len(s) - 1, int(round(p / 100 * (len(s) - 1))))]
+
+
+def slope(points):
+    """Least-squares slope of (k, error) points."""
+    n = len(points)
+    mk = sum(k for k, _ in points) / n
+    me = sum(e for _, e in points) / n
+    den = sum((k - mk) ** 2 for k, _ in points)
+    return sum((k - mk) * (e - me) for k, e in points) / den if den else 0.0
+
+
+def row(name, value, unit, target, ok):
+    print(f"  {name:<44} {value:>10} {unit:<8} target {target:<14} {'ok' if ok else 'MISSED'}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
+    ap.add_argument("--game")
+    ap.add_argument("--minimal")
+    ap.add_argument("--sim")
+    ap.add_argument("--seconds", type=float, default=60)
+    ap.add_argument("--starts", type=int, default=10)
+    a = ap.parse_args()
+    game = a.game or os.path.join(a.build, "torvane")
+    minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
+    sim = a.sim or os.path.join(a.build, "torvane-sim")
+
+    presses = plan(sim)
+    x = XServer()
+    try:
+        g = play(x, game, a.seconds, presses)
+        m = play(x, minimal, a.seconds, None)
+        starts = []
+        for _ in range(a.starts):
+            with tempfile.TemporaryDirectory() as d:
+                log = Log(os.path.join(d, "ticks"))
+                proc, t0 = spawn(game, x.env, log.path)
+                deadline = time.monotonic() + 5
+                while log.update().present() is None and time.monotonic() < deadline:
+                    time.sleep(0.001)
+                finish(proc)
+                if log.present():
+                    starts.append((log.present() - t0) / 1e6)
+    finally:
+        x.close()
+
+    def timing(run):
+        errs = tick_errors(run["lines"])
+        ms = [abs(e) * 1000 for _, _, e in errs]
+        return errs, statistics.median(ms), percentile(ms, 99), max(ms)
+
+    g_errs, g_med, g_p99, g_max = timing(g)
+    m_errs, m_med, m_p99, m_max = timing(m)
+    # The minimal program: error at ticks 991..1000 against ticks 1..10.
+    m1 = [e for t, k, e in m_errs if t == 1]
+    m_drift = (statistics.median(m1[990:1000]) - statistics.median(m1[:10])) * 1000 if len(m1) >= 1000 else float("nan")
+    g_drift = slope([(k, e) for t, k, e in g_errs if t in (1, 2)]) * 1000 * 1000
+    g_cpu = g["steady_cpu"] / g["steady_wall"] * 100
+    m_cpu = m["steady_cpu"] / m["steady_wall"] * 100
+    g_all = g["cpu"] / g["wall"] * 100
+    m_all = m["cpu"] / m["wall"] * 100
+
+    print(f"Torvane benchmark under Xvfb, {os.cpu_count()} CPUs, {a.seconds:.0f} s of play per program")
+    print(f"  game: {len(g_errs)} ticks, {g['score']} bulls knocked away"
+          f"{', %d Z presses late' % g['late_presses'] if g['late_presses'] else ''}; minimal: {len(m_errs)} ticks")
+    print(f"  CPU is user + system time over wall time, from /proc/PID/stat (10 ms granularity);")
+    print(f"  'steady' leaves out the first {STEADY_AFTER:.0f} s (start-up), 'all' counts from exec.")
+    row("CPU steady, game (share of one core)", f"{g_cpu:.2f}", "%", "<= 1 %", g_cpu <= 1)
+    row("CPU time per minute of play, steady, game", f"{g_cpu * 0.6:.2f}", "s/min", "<= 0.6 s/min", g_cpu <= 1)
+    row("CPU all, game", f"{g_all:.2f}", "%", "(shown)", True)
+    row("CPU steady, minimal SDL program", f"{m_cpu:.2f}", "%", "(yardstick)", True)
+    row("CPU all, minimal SDL program", f"{m_all:.2f}", "%", "(yardstick)", True)
+    ratio = g_cpu / m_cpu if m_cpu else float("inf")
+    row("CPU ratio game / minimal", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
+    row("tick error median, game", f"{g_med:.3f}", "ms", "<= 0.2 ms", g_med <= 0.2)
+    row("tick error 99th percentile, game", f"{g_p99:.3f}", "ms", "<= 2 ms", g_p99 <= 2)
+    row("tick error max, game", f"{g_max:.3f}", "ms", "(shown)", True)
+    row("tick error median, minimal", f"{m_med:.3f}", "ms", "(yardstick)", True)
+    row("tick error 99th percentile, minimal", f"{m_p99:.3f}", "ms", "(yardstick)", True)
+    row("drift over 1,000 ticks, minimal (measured)", f"{m_drift:.3f}", "ms", "<= 1 ms", abs(m_drift) <= 1)
+    row("drift per 1,000 ticks, game (error trend)", f"{g_drift:.3f}", "ms", "<= 1 ms", abs(g_drift) <= 1)
+    med_start = statistics.median(starts) if starts else float("nan")
+    row(f"start to first frame, median of {len(starts)}", f"{med_start:.1f}", "ms", "<= 100 ms", med_start <= 100)
+    row("start to first frame, worst", f"{max(starts):.1f}" if starts else "nan", "ms", "(shown)", True)
+    row("start to first frame, the played game", f"{g['first']:.1f}", "ms", "<= 100 ms", g["first"] <= 100)
+    row("peak resident memory, game", f"{g['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB", g["rss_kb"] <= 20 * 1024)
+    row("peak resident memory, minimal", f"{m['rss_kb'] / 1024:.1f}", "MB", "(yardstick)", True)
+
+
+if __name__ == "__main__":
+    main()
