@@ -44,9 +44,11 @@ STEADY_AFTER = 5.0  # seconds: the steady-state CPU figure leaves out start-up
 
 
 class XServer:
+    # -noreset: as on a desktop, the server does not start over each time its
+    # last client leaves (that would cost each start-up some 50 ms).
     def __init__(self):
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
                                      pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         data = b""
@@ -264,7 +266,13 @@ def main():
     # The minimal program: error at ticks 991..1000 against ticks 1..10.
     m1 = [e for t, k, e in m_errs if t == 1]
     m_drift = (statistics.median(m1[990:1000]) - statistics.median(m1[:10])) * 1000 if len(m1) >= 1000 else float("nan")
-    g_drift = slope([(k, e) for t, k, e in g_errs if t in (1, 2)]) * 1000 * 1000
+    # The game's runs are short (each bull restarts the timers): the median
+    # error at each tick number k across all runs, and its trend over k.
+    by_k = {}
+    for t, k, e in g_errs:
+        if t in (1, 2):
+            by_k.setdefault(k, []).append(e)
+    g_drift = slope([(k, statistics.median(v)) for k, v in by_k.items() if len(v) >= 3]) * 1000 * 1000
     g_cpu = g["steady_cpu"] / g["steady_wall"] * 100
     m_cpu = m["steady_cpu"] / m["steady_wall"] * 100
     g_all = g["cpu"] / g["wall"] * 100
