@@ -9,6 +9,7 @@
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/x11_backdrop.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
 
@@ -200,8 +201,10 @@ int SdlGame::Run() {
 }
 
 void SdlGame::ShowMessage(const std::string& prompt, int style, const std::string& title) {
-    // The player sees the scene as the handler left it before the box opens.
+    // The player sees the scene as the handler left it before the box opens,
+    // and goes on seeing it while the box is up.
     RenderAndPresent();
+    LeaveFrameWithServer(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch());
     const SDL_MessageBoxButtonData ok{
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
     const SDL_MessageBoxData box{IconFlags(style), window_, title.c_str(), prompt.c_str(), 1, &ok, nullptr};
@@ -213,6 +216,7 @@ void SdlGame::ShowMessage(const std::string& prompt, int style, const std::strin
 
 void SdlGame::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
+    LeaveFrameWithServer(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch());
     const std::string caption(Form1Description().caption);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), window_) != 0)
         std::fprintf(stderr, "torvane: cannot show the message box: %s\n", SDL_GetError());

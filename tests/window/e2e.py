@@ -9,7 +9,7 @@ sizes, xprop for its hints, ImageMagick's import for its pixels.
     e2e.py CASE [ARG]   (see CASES at the end)
 
 Paths come from the environment: TORVANE (the game), TORVANE_SIM,
-DUMP_PICTURE and CLOSE_REQUEST (helpers built beside the tests).
+DUMP_PICTURE and X11_HELPER (helpers built beside the tests).
 """
 
 import os
@@ -324,7 +324,7 @@ def case_close(phase):
             game.wait_ticks(1, 5, 5)
         else:
             game.wait_ticks(3, 1, 10)
-        r = subprocess.run([tool("CLOSE_REQUEST"), wid], env=x.env, capture_output=True, timeout=10)
+        r = subprocess.run([tool("X11_HELPER"), "close", wid], env=x.env, capture_output=True, timeout=10)
         check(r.returncode == 0, f"the close request was not sent: {r.stderr.decode()}")
         asked = time.monotonic()
         status = game.wait(5)
@@ -332,6 +332,36 @@ def case_close(phase):
         check(status == 0, f"exit status {status} after closing the window, not 0")
         check(took < 1.0, f"the game took {took:.2f} s to end after the close")
         check(game.stderr() == "", f"closing printed: {game.stderr()!r}")
+    with_game(body)
+
+
+def case_cover(phase):
+    """Another window lies over the game and goes away: the game looks as before."""
+    def body(x, game):
+        wid = x.wait_window("Torvane", 10, game)
+        if phase == "game-over":
+            x.wait_window("GAME OVER", 30, game)
+        for attempt in range(1, FALL_TICKS):
+            if phase == "fall":
+                # Right after a fall step: the next is 500 ms away, and until
+                # then nothing is drawn but the repaint the uncovering asks for.
+                # The score was printed long before.
+                game.wait_ticks(3, attempt, 10)
+            ticks = len(game.log()[1])
+            before = x.grab(wid)
+            r = subprocess.run([tool("X11_HELPER"), "cover", wid, "100"], env=x.env, capture_output=True, timeout=10)
+            check(r.returncode == 0, f"could not cover the window: {r.stderr.decode()}")
+            time.sleep(0.03)
+            after = x.grab(wid)
+            if len(game.log()[1]) == ticks:
+                break  # else a fall step came in between: try after the next
+        else:
+            raise Failure("a fall step came between the grabs each time")
+        pixels = range(0, len(after[2]), 3)
+        blue = sum(1 for i in pixels if after[2][i:i + 3] == b"\x00\x00\xff")
+        changed = sum(1 for i in pixels if after[2][i:i + 3] != before[2][i:i + 3])
+        check(blue == 0, f"{blue} pixels still show the window that covered the game")
+        check(changed == 0, f"{changed} pixels differ from before the window was covered")
     with_game(body)
 
 
@@ -357,6 +387,7 @@ CASES = {
     "punch": case_punch,            # ARG: the xdotool key names, e.g. z or shift+z
     "game-over": case_game_over,    # ARG: Return, Escape or click
     "close": case_close,            # ARG: approach or fall
+    "cover": case_cover,            # ARG: fall, or game-over (while the message is up)
     "no-display": case_no_display,  # ARG: an unreachable DISPLAY, or unset
 }
 
