@@ -71,12 +71,9 @@ install(FILES ${torvane_generated}/${TORVANE_DESKTOP_FILE}
 install(FILES ${torvane_generated}/${TORVANE_METAINFO_FILE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The metainfo's screenshot, also shipped with the game's documentation.
 set(TORVANE_SCREENSHOT_SOURCE ${CMAKE_SOURCE_DIR}/docs/screenshot.png)
-if(EXISTS ${TORVANE_SCREENSHOT_SOURCE})
-    install(FILES ${TORVANE_SCREENSHOT_SOURCE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-else()
-    message(WARNING "docs/screenshot.png is missing: the install will have no screenshot")
-endif()
+install(FILES ${TORVANE_SCREENSHOT_SOURCE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- The Debian package ----------------------------------------------------------
 set(CPACK_GENERATOR DEB)

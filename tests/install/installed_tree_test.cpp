@@ -109,10 +109,12 @@ TEST(InstalledTree, MetainfoDescribesTheGame) {
 
 TEST(InstalledTree, ScreenshotIsTheCommittedOne) {
     const auto committed = read_file(TORVANE_TEST_SCREENSHOT);
-    if (!committed) GTEST_SKIP() << "docs/screenshot.png is not in the tree yet";
-    const auto installed = read_file(kPrefix / "share/doc/torvane/screenshot.png");
-    ASSERT_TRUE(installed);
+    ASSERT_TRUE(committed) << "cannot read " << TORVANE_TEST_SCREENSHOT;
+    const fs::path file = kPrefix / "share/doc/torvane/screenshot.png";
+    const auto installed = read_file(file);
+    ASSERT_TRUE(installed) << "no " << file;
     EXPECT_TRUE(*installed == *committed);
+    EXPECT_TRUE(load_png(file)) << file << " is not a picture";
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST_F(Package, CarriesTheInstalledTree) {
              std::string("share/icons/hicolor/64x64/apps/torvane.png"),
              std::string("share/icons/hicolor/128x128/apps/torvane.png"),
              std::string("share/icons/hicolor/256x256/apps/torvane.png"),
+             std::string("share/doc/torvane/screenshot.png"),
          }) {
         EXPECT_EQ(packaged.count(wanted), 1u) << wanted << " is not in the package";
     }
