@@ -83,18 +83,17 @@ bool SdlGame::Open(std::string& why) {
         ++prints_;
     };
 
-    // The timers exist (enabled) from the form's creation.
-    const SchedTime created = Now();
+    // Start-up runs to its end before any tick or key is handled, and the
+    // timers (created enabled) start counting only once it has finished:
+    // those it left enabled start then.
+    runtime_->Load();
+    const SchedTime loaded = Now();
     enabled_ = runtime_->TimersEnabled();
     schedule_.emplace(TimerSchedule::Intervals{form.Timer1.Interval(), form.Timer2.Interval(), form.Timer3.Interval()},
-                      enabled_, created);
-    log_.Create(created);
+                      enabled_, loaded);
+    log_.Create(loaded);
     for (int t = 1; t <= TimerSchedule::kTimers; ++t)
-        if (enabled_[static_cast<std::size_t>(t - 1)]) log_.Start(t, created);
-
-    // Start-up runs to its end before any tick or key is handled.
-    runtime_->Load();
-    AfterHandler();
+        if (enabled_[static_cast<std::size_t>(t - 1)]) log_.Start(t, loaded);
     SDL_ShowWindow(window_);
     RenderAndPresent();
     return true;

@@ -3,7 +3,7 @@
 // TORVANE_TICK_LOG names a file. The file gets one line per event, each with
 // a CLOCK_MONOTONIC time in nanoseconds:
 //
-//   create NS            the form and its timers were created
+//   create NS            start-up has finished and the timers start
 //   present NS           the first frame was presented
 //   start TIMER NS       TIMER (1 to 3) was enabled: its schedule starts at NS
 //   tick TIMER NS DUE    TIMER's tick was delivered at NS for the deadline DUE
