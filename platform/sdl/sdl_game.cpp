@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
-#include <vector>
 #include <exception>
+#include <vector>
 
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
@@ -234,14 +233,16 @@ bool StartVideo(std::string& why) {
         why = SDL_GetError();
         return false;
     }
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::pair<const char*, const char*> displays[] = {{"x11", x11}, {"wayland", wayland}};
-    for (const auto& [driver, name] : displays) {
+    struct Candidate {
+        const char* driver;
+        const char* variable;
+    };
+    for (const Candidate& c : {Candidate{"x11", "DISPLAY"}, Candidate{"wayland", "WAYLAND_DISPLAY"}}) {
+        const char* name = std::getenv(c.variable);
         if (!name || !*name) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        if (why.empty()) why = std::string(SDL_GetError()) + " (no display at " + (driver == std::string("x11") ? "DISPLAY=" : "WAYLAND_DISPLAY=") + name + ")";
+        if (why.empty()) why = std::string(SDL_GetError()) + " (no display at " + c.variable + "=" + name + ")";
     }
     if (why.empty()) why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
