@@ -287,8 +287,13 @@ def case_game_over(dismiss):
         counts = {t: sum(1 for tt, _ in ticks if tt == t) for t in (1, 2, 3)}
         check(counts == {1: n, 2: 0, 3: FALL_TICKS},
               f"ticks per timer {counts}, expected {n} approach and {FALL_TICKS} fall ticks")
+        # Timer1's period is one clock tick: the first tick is due one tick
+        # after start-up, and the ticks follow each other a tick apart.
         first = ticks[0][1] - create
-        check(abs(first - TICK) < 0.010, f"the first tick came {first * 1000:.1f} ms after creation, not one clock tick")
+        check(first > TICK - 0.001, f"the first tick came {first * 1000:.1f} ms after start-up, before one clock tick")
+        gaps = sorted(b - a for (_, a), (_, b) in zip(ticks[:n - 1], ticks[1:n]))
+        median_gap = gaps[len(gaps) // 2]
+        check(abs(median_gap - TICK) < 0.002, f"approach ticks {median_gap * 1000:.2f} ms apart, not one clock tick")
         expected = n * TICK + FALL_TICKS * FALL_PERIOD
         took = seen - create
         check(expected - 0.05 < took < expected + 0.6,
@@ -329,7 +334,7 @@ def case_close(phase):
         asked = time.monotonic()
         status = game.wait(5)
         took = time.monotonic() - asked
-        check(status == 0, f"exit status {status} after closing the window, not 0")
+        check(status == 0, f"exit status {status} after closing the window, not 0; it printed {game.stderr()!r}")
         check(took < 1.0, f"the game took {took:.2f} s to end after the close")
         check(game.stderr() == "", f"closing printed: {game.stderr()!r}")
     with_game(body)
