@@ -32,10 +32,8 @@ Uint32 IconFlags(int style) {
 
 SdlGame::SdlGame() : frame_(ClientWidth(), ClientHeight()), text_(ClientWidth(), ClientHeight()) {}
 
-SdlGame::~SdlGame() {
-    runtime_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-}
+// The window is left to go with the process (see RunGame).
+SdlGame::~SdlGame() = default;
 
 PictureRef SdlGame::LoadPicture(std::string_view name) {
     const auto it = pictures_.find(name);
@@ -259,16 +257,18 @@ int RunGame() {
         std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
         return 1;
     }
-    int status = 1;
-    {
-        SdlGame game;
-        if (game.Open(why))
-            status = game.Run();
-        else
-            std::fprintf(stderr, "torvane: %s\n", why.c_str());
+    SdlGame game;
+    if (!game.Open(why)) {
+        std::fprintf(stderr, "torvane: %s\n", why.c_str());
+        SDL_Quit();
+        return 1;
     }
-    SDL_Quit();
-    return status;
+    // When the game ends the program ends, and the window goes with it: it is
+    // not destroyed first, nor SDL shut down. SDL may still have a wake-up
+    // message for the window on its way over its second X connection, and if
+    // the server finds the window gone by then, Xlib ends the program with
+    // status 1 over the failed request.
+    return game.Run();
 }
 
 }  // namespace torvane
