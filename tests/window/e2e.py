@@ -12,6 +12,7 @@ Paths come from the environment: TORVANE (the game), TORVANE_SIM,
 DUMP_PICTURE and X11_HELPER (helpers built beside the tests).
 """
 
+import json
 import os
 import re
 import select
@@ -256,7 +257,19 @@ def case_window():
     with_game(body)
 
 
+def reach_tick():
+    """The first approach tick at which the first bull is within reach of a punch (the simulator's count)."""
+    out = subprocess.run([tool("TORVANE_SIM")], input=b"tick\n" * 400, capture_output=True).stdout.decode()
+    for n, line in enumerate(out.splitlines()):
+        v = json.loads(line)["vars"]
+        if n > 0 and v["usiX"][1] - v["hitoX"][1] < 70:
+            return n
+    raise Failure("the simulator's bull never came within reach")
+
+
 def case_punch(keys):
+    m = reach_tick()
+
     def body(x, game):
         wid = x.wait_window("Torvane", 10, game)
         game.wait_ticks(1, 1, 5)
@@ -266,8 +279,14 @@ def case_punch(keys):
         x.keys("x", "Return", "space", "a")
         time.sleep(0.3)
         check(shows_picture(x.grab(wid), hito1, 100, 150), "a key other than Z changed the karateka")
+        # A punch thrown before one of the four ticks up to tick m lands. Then
+        # the karateka holds the punch while the bull flies off (some 2 s).
+        game.wait_ticks(1, m - 3, 10)
         x.keys(keys)
-        deadline = time.monotonic() + 2
+        pressed_by = sum(1 for t, _ in game.log()[1] if t == 1)
+        check(pressed_by < m, f"the key went out after tick {pressed_by}, too late for the bull at tick {m}")
+        game.wait_ticks(2, 1, 2)  # the bull was struck: its flight began
+        deadline = time.monotonic() + 1.5
         while time.monotonic() < deadline:
             if shows_picture(x.grab(wid), hito2, 100, 150):
                 return
