@@ -101,6 +101,8 @@ struct FirstTickCase {
     float usiX;
 };
 
+void PrintTo(const FirstTickCase& c, std::ostream* os) { *os << "draw " << c.draw; }
+
 class FirstTick : public Handlers, public ::testing::WithParamInterface<FirstTickCase> {};
 
 TEST_P(FirstTick, PrintsTheScoreStepsInAndStandsOnGuard) {
@@ -190,6 +192,10 @@ struct KeyCase {
     double punch_after;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "key " << c.code << " shift " << c.shift << " punch " << c.punch_before;
+}
+
 class StrikeKey : public Handlers, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(StrikeKey, OnlyZStartsAPunchAndOnlyWhenReady) {
@@ -215,6 +221,8 @@ struct PhaseCase {
     std::array<bool, 3> timers;
     int karateka_frame;
 };
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.what; }
 
 class PhaseDecision : public Handlers, public ::testing::WithParamInterface<PhaseCase> {};
 

@@ -32,6 +32,8 @@ struct LineCase {
     bool ok;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class ScriptLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ScriptLines, ReadOrRefused) { EXPECT_EQ(ParseScriptLine(GetParam().line).has_value(), GetParam().ok); }

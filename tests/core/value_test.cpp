@@ -21,6 +21,8 @@ struct TypeCase {
     double number;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.what; }
+
 class ArithmeticTypes : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(ArithmeticTypes, WidenAsTheRuntimeDoes) {
@@ -71,6 +73,8 @@ struct ModCase {
     int divisor;
     double expected;
 };
+
+void PrintTo(const ModCase& c, std::ostream* os) { *os << c.dividend << " Mod " << c.divisor; }
 
 class ModRounding : public ::testing::TestWithParam<ModCase> {};
 

@@ -14,6 +14,8 @@ struct KeyCase {
     int expected;  // -1: no key code
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
+
 class VirtualKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKey, MatchesTheWindowsCode) {
@@ -63,6 +65,8 @@ struct ShiftCase {
     Uint16 mod;
     int expected;
 };
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << "mod " << c.mod; }
 
 class Shift : public ::testing::TestWithParam<ShiftCase> {};
 

@@ -100,6 +100,8 @@ struct Placement {
     int left, top;
 };
 
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.what; }
+
 class Clipping : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(Clipping, CutsThePictureAtTheEdgesWithoutShiftingIt) {
@@ -126,6 +128,8 @@ struct Rounding {
     float coordinate;
     int pixel;
 };
+
+void PrintTo(const Rounding& c, std::ostream* os) { *os << c.coordinate; }
 
 class ToPixelRounding : public ::testing::TestWithParam<Rounding> {};
 

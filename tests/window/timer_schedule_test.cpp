@@ -31,6 +31,8 @@ struct PeriodCase {
     std::int64_t expected_ns;  // 0: never ticks
 };
 
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << "Interval " << c.interval_ms; }
+
 class TimerPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(TimerPeriod, IsTheIntervalOrOneClockTickWhicheverIsLonger) {
