@@ -35,14 +35,6 @@ SdlGame::SdlGame() : frame_(ClientWidth(), ClientHeight()), text_(ClientWidth(),
 // The window is left to go with the process (see RunGame).
 SdlGame::~SdlGame() = default;
 
-PictureRef SdlGame::LoadPicture(std::string_view name) {
-    const auto it = pictures_.find(name);
-    if (it != pictures_.end()) return it->second;
-    PictureRef picture = DecodeFramePicture(name);
-    pictures_.emplace(std::string(name), picture);
-    return picture;
-}
-
 bool SdlGame::Open(std::string& why) {
     const FormDescription& description = Form1Description();
     const std::string caption(description.caption);
@@ -68,8 +60,9 @@ bool SdlGame::Open(std::string& why) {
                 SDL_FreeSurface(surface);
             }
         }
-        // The form and its controls; the frame pictures are decoded here, once.
-        runtime_ = std::make_unique<FormRuntime>(*this, [this](std::string_view name) { return LoadPicture(name); });
+        // The form and its controls. Each frame image names its own picture,
+        // so each picture is decoded here, once, and held by its image.
+        runtime_ = std::make_unique<FormRuntime>(*this, DecodeFramePicture);
     } catch (const std::exception& e) {
         why = std::string("cannot load the pictures: ") + e.what();
         return false;

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +47,6 @@ private:
     // Repaints what differs between the scene last shown and now, and shows it.
     void RepaintChanges();
 
-    PictureRef LoadPicture(std::string_view name);
     void Handle(const SDL_Event& event);
     void DeliverTick();
     void AfterHandler();
@@ -56,7 +54,6 @@ private:
     void Present();
 
     SDL_Window* window_ = nullptr;
-    std::map<std::string, PictureRef, std::less<>> pictures_;  // each decoded once
     std::unique_ptr<FormRuntime> runtime_;
     std::optional<TimerSchedule> schedule_;
     TimerSchedule::Flags enabled_{};
