@@ -11,8 +11,8 @@
 
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/present.h"
-#include "platform/sdl/tick_log.h"
-#include "platform/timer_schedule.h"
+#include "host/tick_log.h"
+#include "host/timer_schedule.h"
 
 using namespace torvane;
 

@@ -3,7 +3,6 @@
 # package built from all of it with CPack.
 
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/version_record.cmake)
 
 # The reverse-DNS id the desktop file and the metainfo are named after.
 set(TORVANE_APP_ID "io.github.torvane.Torvane")
@@ -24,7 +23,7 @@ set(torvane_generated ${CMAKE_BINARY_DIR}/packaging)
 torvane_write_version_note(${CMAKE_SOURCE_DIR}/platform/version/version_note.cpp.in
                            ${torvane_generated}/version_note.cpp)
 add_library(torvane_version OBJECT ${torvane_generated}/version_note.cpp)
-target_include_directories(torvane_version PUBLIC ${CMAKE_SOURCE_DIR})
+torvane_layer(torvane_version platform/version)
 target_link_libraries(torvane_version PRIVATE torvane_warnings)
 
 if(TARGET torvane)

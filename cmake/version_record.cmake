@@ -6,6 +6,8 @@
 # torvane_version_entry(<key> <value>) adds one entry; the order of the calls
 # is the order of the lines in the note.
 
+include_guard(GLOBAL)
+
 set(TORVANE_HOMEPAGE "https://torvane.invalid/" CACHE STRING
     "Web address of the game, written into the version record, the package and the metainfo")
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "game/value.h"
-#include "platform/runtime.h"
+#include "runtime/value.h"
+#include "runtime/services.h"
 #include "ui/form.h"
 
 namespace torvane {

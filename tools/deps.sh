@@ -9,6 +9,7 @@ packages=(
     pkg-config
     libgtest-dev
     libsdl2-dev
+    libcli11-dev
     libstb-dev
     xfonts-shinonome
     xvfb

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/errors.h"
+#include "runtime/errors.h"
 
 namespace torvane {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/value.h"
+#include "runtime/value.h"
 #include "ui/form_description.h"
 #include "ui/picture.h"
 

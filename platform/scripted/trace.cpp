@@ -59,7 +59,8 @@ std::string ShortestNumber(const Value& v) {
     }
 }
 
-void WriteTrace(std::ostream& out, std::string_view event, const FormRuntime& runtime, const ScriptedHost& host) {
+void WriteTrace(std::ostream& out, std::string_view event, const FormRuntime& runtime,
+                const std::optional<ScriptedBackend::Message>& message) {
     const Form1Code& c = runtime.code();
     const Form& f = runtime.form();
     const auto t = runtime.TimersEnabled();
@@ -76,7 +77,7 @@ void WriteTrace(std::ostream& out, std::string_view event, const FormRuntime& ru
                 ",\"text\":" + JsonString(p->text) + "}";
     else
         line += ",\"text\":null";
-    if (const auto& m = host.message())
+    if (const auto& m = message)
         line += ",\"msgbox\":{\"prompt\":" + JsonString(m->prompt) + ",\"title\":" + JsonString(m->title) +
                 ",\"style\":" + std::to_string(m->style) + "}";
     else

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "game/value.h"
-#include "platform/form_runtime.h"
+#include "host/form_runtime.h"
+#include "platform/scripted/script.h"
+#include "runtime/value.h"
 
 namespace torvane {
 
-class ScriptedHost;
-
-void WriteTrace(std::ostream& out, std::string_view event, const FormRuntime& runtime, const ScriptedHost& host);
+void WriteTrace(std::ostream& out, std::string_view event, const FormRuntime& runtime,
+                const std::optional<ScriptedBackend::Message>& message);
 
 // A number in the shortest form that reads back to the same value of its type.
 std::string ShortestNumber(const Value& v);

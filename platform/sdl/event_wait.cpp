@@ -1,5 +1,7 @@
 #include "platform/sdl/event_wait.h"
 
+#include "host/clock.h"
+
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -7,11 +9,7 @@
 
 namespace torvane {
 
-SchedTime Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
-}
+SchedTime Now() { return SteadyNow(); }
 
 void SleepUntil(SchedTime when) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(when);

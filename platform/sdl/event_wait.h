@@ -6,11 +6,12 @@
 
 #include <optional>
 
-#include "platform/timer_schedule.h"
+#include "host/timer_schedule.h"
 
 namespace torvane {
 
-// The monotonic clock the timers run on (CLOCK_MONOTONIC).
+// The monotonic clock the timers run on (steady_clock: CLOCK_MONOTONIC, which
+// SleepUntil sleeps on).
 SchedTime Now();
 
 // How long before a deadline the wait for input hands over to a precise

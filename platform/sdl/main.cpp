@@ -1,5 +1,5 @@
-// torvane: the game. It takes no command line.
+// torvane: the game.
 
 #include "platform/sdl/sdl_game.h"
 
-int main(int, char**) { return torvane::RunGame(); }
+int main(int argc, char** argv) { return torvane::RunGame(argc, argv); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <vector>
 
 #include "platform/sdl/event_wait.h"
@@ -30,17 +31,17 @@ Uint32 IconFlags(int style) {
 
 }  // namespace
 
-SdlGame::SdlGame() : frame_(ClientWidth(), ClientHeight()), text_(ClientWidth(), ClientHeight()) {}
+SdlGame::SdlGame() = default;
 
 // The window is left to go with the process (see RunGame).
 SdlGame::~SdlGame() = default;
 
-bool SdlGame::Open(std::string& why) {
+bool SdlGame::Open(GamePlan& plan, std::string& why) {
     const FormDescription& description = Form1Description();
     const std::string caption(description.caption);
     // Fixed size (SDL windows are not resizable unless asked), no menu.
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, frame_.width(),
-                               frame_.height(), SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ClientWidth(),
+                               ClientHeight(), SDL_WINDOW_HIDDEN);
     if (!window_) {
         why = std::string("cannot open the game window: ") + SDL_GetError();
         return false;
@@ -62,138 +63,59 @@ bool SdlGame::Open(std::string& why) {
         }
         // The form and its controls. Each frame image names its own picture,
         // so each picture is decoded here, once, and held by its image.
-        runtime_ = std::make_unique<FormRuntime>(*this, DecodeFramePicture);
+        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
     } catch (const std::exception& e) {
         why = std::string("cannot load the pictures: ") + e.what();
         return false;
     }
-    Form& form = runtime_->form();
-    form.on_print = [this](const PrintedText& printed) {
-        text_.Print(printed);
-        ++prints_;
-    };
-
-    // Start-up runs to its end before any tick or key is handled, and the
-    // timers (created enabled) start counting only once it has finished:
-    // those it left enabled start then.
-    runtime_->Load();
-    const SchedTime loaded = Now();
-    enabled_ = runtime_->TimersEnabled();
-    schedule_.emplace(TimerSchedule::Intervals{form.Timer1.Interval(), form.Timer2.Interval(), form.Timer3.Interval()},
-                      enabled_, loaded);
-    log_.Create(loaded);
-    for (int t = 1; t <= TimerSchedule::kTimers; ++t)
-        if (enabled_[static_cast<std::size_t>(t - 1)]) log_.Start(t, loaded);
+    session_->SetTickLog(&log_);
+    plan.ApplyTo(*session_);
     SDL_ShowWindow(window_);
-    RenderAndPresent();
+    session_->Start(Now());
     return true;
 }
 
-SdlGame::SceneState SdlGame::Scene() const {
-    const Form& form = runtime_->form();
-    return SceneState{form.BackColor,      prints_, form.usi.Item(0).Picture().get(), ActorRect(form.usi),
-                      form.hito.Item(0).Picture().get(), ActorRect(form.hito)};
-}
+SchedTime SdlGame::Now() { return torvane::Now(); }
 
-void SdlGame::RepaintChanges() {
-    const SceneState now = Scene();
-    if (!shown_ || shown_->back_color != now.back_color) {
-        RenderAndPresent();
-        return;
-    }
-    // Only where something changed: an actor's old and new place, the text.
-    std::vector<Rect> dirty;
-    if (shown_->usi != now.usi || shown_->usi_rect != now.usi_rect) dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
-    if (shown_->hito != now.hito || shown_->hito_rect != now.hito_rect)
-        dirty.insert(dirty.end(), {shown_->hito_rect, now.hito_rect});
-    if (shown_->prints != now.prints)
-        dirty.push_back(Rect{text_.left(), text_.top(), text_.right() - text_.left(), text_.bottom() - text_.top()});
-    std::vector<SDL_Rect> rects;
-    for (const Rect& d : dirty) {
-        const Rect r = Intersect(d, Rect{0, 0, frame_.width(), frame_.height()});
-        if (r.empty()) continue;
-        RenderScene(runtime_->form(), text_, frame_, r);
-        rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
-    }
-    shown_ = now;
-    if (!rects.empty())
-        PresentPixels(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch(), rects.data(),
-                      static_cast<int>(rects.size()));
-}
-
-void SdlGame::AfterHandler() {
-    // A timer switched on by the handler starts its period now, at its end.
-    const SchedTime now = Now();
-    const TimerSchedule::Flags enabled = runtime_->TimersEnabled();
-    schedule_->Update(enabled, now);
-    for (std::size_t i = 0; i < enabled.size(); ++i)
-        if (enabled[i] && !enabled_[i]) log_.Start(static_cast<int>(i) + 1, now);
-    enabled_ = enabled;
-    if (runtime_->ended()) return;
-    if (shown_ != Scene()) RepaintChanges();
-}
-
-void SdlGame::RenderAndPresent() {
-    RenderScene(runtime_->form(), text_, frame_);
-    shown_ = Scene();
-    Present();
-}
-
-void SdlGame::Present() {
-    if (PresentPixels(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch())) log_.FirstPresent(Now());
-}
-
-void SdlGame::DeliverTick() {
-    const std::optional<SchedTime> due = schedule_->NextDeadline();
-    if (!due) return;
-    const SchedTime now = Now();
-    const std::optional<int> which = schedule_->TakeDue(now);
-    if (!which) return;
-    log_.Tick(*which, now, *due);
-    runtime_->Tick(*which);
-    AfterHandler();
+void SdlGame::Present(const Frame& frame, std::span<const Rect> rects) {
+    std::vector<SDL_Rect> sdl_rects;
+    sdl_rects.reserve(rects.size());
+    for (const Rect& r : rects) sdl_rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    PresentPixels(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), sdl_rects.data(),
+                  static_cast<int>(sdl_rects.size()));
 }
 
 void SdlGame::Handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        runtime_->Close();
+        session_->Close();
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) runtime_->Close();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) session_->Close();
         // Uncovered: show the last scene again, text and all.
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            Present();
+            session_->Expose();
         break;
     case SDL_KEYDOWN:  // auto-repeats too, as every key-down
-        if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode)) {
-            runtime_->KeyDown(*code, ShiftState(event.key.keysym.mod));
-            AfterHandler();
-        }
+        if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode))
+            session_->Key(*code, ShiftState(event.key.keysym.mod), Now());
         break;
     default:
         break;
     }
 }
 
-int SdlGame::Run() {
-    while (!runtime_->ended()) {
-        const std::optional<SchedTime> deadline = schedule_->NextDeadline();
-        if (deadline && *deadline <= Now()) {
-            DeliverTick();
-            continue;
-        }
-        SDL_Event event;
-        if (WaitForEventOrDeadline(event, deadline)) Handle(event);
-    }
-    return runtime_->exit_status();
+void SdlGame::WaitAndDispatch(std::optional<SchedTime> deadline) {
+    SDL_Event event;
+    if (WaitForEventOrDeadline(event, deadline)) Handle(event);
 }
 
+int SdlGame::Run() { return RunSession(*session_, *this); }
+
 void SdlGame::ShowMessage(const std::string& prompt, int style, const std::string& title) {
-    // The player sees the scene as the handler left it before the box opens,
-    // and goes on seeing it while the box is up.
-    RenderAndPresent();
-    LeaveFrameWithServer(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch());
+    // The player goes on seeing the scene while the box is up.
+    const Frame& frame = session_->frame();
+    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch());
     const SDL_MessageBoxButtonData ok{
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
     const SDL_MessageBoxData box{IconFlags(style), window_, title.c_str(), prompt.c_str(), 1, &ok, nullptr};
@@ -205,7 +127,8 @@ void SdlGame::ShowMessage(const std::string& prompt, int style, const std::strin
 
 void SdlGame::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
-    LeaveFrameWithServer(window_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch());
+    const Frame& frame = session_->frame();
+    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch());
     const std::string caption(Form1Description().caption);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), window_) != 0)
         std::fprintf(stderr, "torvane: cannot show the message box: %s\n", SDL_GetError());
@@ -241,7 +164,12 @@ bool StartVideo(std::string& why) {
 
 }  // namespace
 
-int RunGame() {
+int RunGame(int argc, char** argv) {
+    const ParsedCommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!command_line.options) return command_line.exit_status;
+    std::optional<GamePlan> plan = PrepareGame(*command_line.options, std::cerr);
+    if (!plan) return kUsageExit;
+
     // SDL's plain X11 framebuffer: far cheaper here than the accelerated path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     TightenTimerSlack();
@@ -251,7 +179,7 @@ int RunGame() {
         return 1;
     }
     SdlGame game;
-    if (!game.Open(why)) {
+    if (!game.Open(*plan, why)) {
         std::fprintf(stderr, "torvane: %s\n", why.c_str());
         SDL_Quit();
         return 1;

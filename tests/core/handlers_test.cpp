@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/form_runtime.h"
+#include "host/form_runtime.h"
 #include "platform/scripted/script.h"
 
 namespace torvane {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ticks", false}, LineCase{"key", false}, LineCase{"key z", false},
                       LineCase{"key 32768", false}, LineCase{"key 90 1 2", false}, LineCase{"key 9x", false},
                       LineCase{"key 0x5A", false}, LineCase{"key 90.0", false}, LineCase{"key --90", false},
-                      LineCase{"close now", false}, LineCase{"# comment", false}));
+                      LineCase{"close now", false}, LineCase{"# comment", true}));
 
 TEST(ScriptLines, KeyFieldsAreRead) {
     const auto e = ParseScriptLine("key 90 4");

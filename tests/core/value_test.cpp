@@ -1,13 +1,13 @@
 // The runtime's arithmetic on game values, which every handler relies on.
 
-#include "game/value.h"
+#include "runtime/value.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/errors.h"
-#include "platform/rnd.h"
+#include "runtime/errors.h"
+#include "runtime/rnd.h"
 
 namespace torvane {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/form1.h"
-#include "platform/form_runtime.h"
+#include "host/form_runtime.h"
 #include "platform/scripted/script.h"
 #include "ui/font.h"
 #include "ui/form_description.h"
@@ -320,7 +320,13 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    ScriptedHost host;
+    // Answers the final message at once and remembers that it came.
+    struct MessageHost : Host {
+        std::optional<std::string> shown;
+        void ShowMessage(const std::string& prompt, int, const std::string&) override { shown = prompt; }
+        void ReportError(const std::string&) override {}
+    };
+    MessageHost host;
     TestPictures pictures;
     FormRuntime runtime;
     TextLayer text;
@@ -355,7 +361,7 @@ TEST_F(GameScene, TheLastFallFrameIsAtTheTopLeftWhenTheGameEnds) {
     while (runtime.TimersEnabled()[0]) runtime.Tick(1);
     for (int i = 0; i < 5 && !runtime.ended(); ++i) runtime.Tick(3);
     ASSERT_TRUE(runtime.ended());
-    ASSERT_TRUE(host.message().has_value());
+    ASSERT_TRUE(host.shown.has_value());
     Render();
     EXPECT_EQ(ToPixel(runtime.form().hito.Item(0).Left()), 0);
     EXPECT_EQ(ToPixel(runtime.form().hito.Item(0).Top()), -20);

@@ -1,7 +1,7 @@
 // The timer schedule: PC clock tick resolution, absolute deadlines, late ticks
 // delivered once, and schedules that start when a timer is enabled.
 
-#include "platform/timer_schedule.h"
+#include "host/timer_schedule.h"
 
 #include <gtest/gtest.h>
 

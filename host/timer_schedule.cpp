@@ -1,8 +1,28 @@
-#include "platform/timer_schedule.h"
+#include "host/timer_schedule.h"
 
 #include <algorithm>
 
 namespace torvane {
+namespace {
+
+// Periods and times meet in products that overflow 64 bits after a few hours
+// of one running timer (nanoseconds times the exact unit's 596591000 a
+// second), so they are worked in 128 bits, which holds any product of two
+// 64-bit numbers.
+__extension__ using Wide = __int128;
+
+constexpr Wide kExactPerSecond = TimerSchedule::Exact::period::den;
+constexpr Wide kNsPerSecond = 1'000'000'000;
+
+// Whole nanoseconds in `count` exact units, rounded down.
+std::int64_t ExactToNs(Wide count) {
+    Wide ns = count * kNsPerSecond;
+    Wide q = ns / kExactPerSecond;
+    if (ns % kExactPerSecond < 0) --q;
+    return static_cast<std::int64_t>(q);
+}
+
+}  // namespace
 
 std::optional<TimerSchedule::Exact> TimerSchedule::Period(int interval_ms) {
     if (interval_ms <= 0) return std::nullopt;
@@ -32,10 +52,14 @@ void TimerSchedule::Update(const Flags& enabled, SchedTime now) {
     }
 }
 
+void TimerSchedule::Shift(SchedTime by) {
+    for (State& s : timers_) s.start += by;
+}
+
 SchedTime TimerSchedule::Deadline(const State& s, std::int64_t k) {
     // From the start each time, never by adding periods up, so that rounding
     // to nanoseconds cannot accumulate.
-    return s.start + std::chrono::duration_cast<SchedTime>(*s.period * k);
+    return s.start + SchedTime(ExactToNs(static_cast<Wide>(s.period->count()) * k));
 }
 
 SchedTime TimerSchedule::deadline(int which) const {
@@ -63,8 +87,9 @@ std::optional<int> TimerSchedule::TakeDue(SchedTime now) {
     if (!due) return std::nullopt;
     State& s = timers_[*due];
     // The first deadline after now.
-    const std::int64_t elapsed = std::chrono::duration_cast<Exact>(now - s.start).count();
-    std::int64_t k = std::max(s.next, elapsed / s.period->count() + 1);
+    // Periods elapsed since the start: ns * units-per-ns / period, in 128 bits.
+    const Wide elapsed_units = static_cast<Wide>((now - s.start).count()) * kExactPerSecond / kNsPerSecond;
+    std::int64_t k = std::max(s.next, static_cast<std::int64_t>(elapsed_units / s.period->count()) + 1);
     while (Deadline(s, k) <= now) ++k;  // deadlines are rounded to whole nanoseconds
     s.next = k;
     return static_cast<int>(*due) + 1;

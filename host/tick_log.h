@@ -1,7 +1,8 @@
 #pragma once
 // Opt-in timing instrumentation, off unless the environment variable
 // TORVANE_TICK_LOG names a file. The file gets one line per event, each with
-// a CLOCK_MONOTONIC time in nanoseconds:
+// a time on the backend's monotonic clock in nanoseconds
+// (std::chrono::steady_clock: CLOCK_MONOTONIC on Linux):
 //
 //   create NS            start-up has finished and the timers start
 //   present NS           the first frame was presented
@@ -12,7 +13,7 @@
 
 #include <cstdio>
 
-#include "platform/timer_schedule.h"
+#include "host/timer_schedule.h"
 
 namespace torvane {
 
@@ -24,7 +25,6 @@ public:
     TickLog(const TickLog&) = delete;
     TickLog& operator=(const TickLog&) = delete;
 
-    bool on() const { return file_ != nullptr; }
     void Create(SchedTime at);
     void FirstPresent(SchedTime at);
     void Start(int timer, SchedTime at);

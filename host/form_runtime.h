@@ -9,8 +9,9 @@
 #include <string>
 
 #include "game/form1.h"
-#include "platform/rnd.h"
-#include "platform/runtime.h"
+#include "host/host.h"
+#include "runtime/rnd.h"
+#include "runtime/services.h"
 #include "ui/form.h"
 
 namespace torvane {
@@ -24,9 +25,11 @@ public:
     // Raises Form_Load. Until it has completed no other event is handled.
     void Load();
     // A tick of Timer1, Timer2 or Timer3 (which = 1, 2, 3); ignored unless that
-    // timer is enabled.
-    void Tick(int which);
-    void KeyDown(std::int16_t key_code, std::int16_t shift);
+    // timer is enabled. True when the handler was raised.
+    bool Tick(int which);
+    // True when Form_KeyDown was raised (not before start-up, during another
+    // handler or after the end).
+    bool KeyDown(std::int16_t key_code, std::int16_t shift);
     // The player closed the window: the program ends, whatever the phase.
     void Close();
 
@@ -47,7 +50,8 @@ private:
     void MsgBox(const std::string& prompt, int buttons, const std::string& title) override;
 
     template <typename Handler>
-    void Raise(Handler handler);
+    bool Raise(Handler handler);
+    void Fail(const std::string& message);
 
     Host& host_;
     Form form_;

@@ -1,10 +1,10 @@
-#include "game/value.h"
+#include "runtime/value.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "platform/errors.h"
+#include "runtime/errors.h"
 
 namespace torvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/rnd.h"
+#include "runtime/rnd.h"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/tick_log.h"
+#include "host/tick_log.h"
 
 #include <cstdlib>
 

@@ -48,6 +48,10 @@ public:
     // again in the same handler keeps its schedule.
     void Update(const Flags& enabled, SchedTime now);
 
+    // Moves every schedule later by `by`, as if that time had not passed
+    // (a paused game).
+    void Shift(SchedTime by);
+
     // The earliest deadline of a running timer, if any timer runs.
     std::optional<SchedTime> NextDeadline() const;
 

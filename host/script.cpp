@@ -1,0 +1,89 @@
+#include "host/script.h"
+
+#include <charconv>
+
+namespace torvane {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsSpace(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::optional<std::int16_t> Int16(std::string_view word) {
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    std::int16_t v = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<ScriptEvent> ParseScriptLine(std::string_view line) {
+    const auto words = Words(line);
+    if (words.empty() || words[0].front() == '#') return BlankLine{};
+    if (words[0] == "tick" && words.size() == 1) return TickEvent{};
+    if (words[0] == "close" && words.size() == 1) return CloseEvent{};
+    if (words[0] == "key" && (words.size() == 2 || words.size() == 3)) {
+        const auto code = Int16(words[1]);
+        const auto shift = words.size() == 3 ? Int16(words[2]) : std::optional<std::int16_t>(0);
+        if (code && shift) return KeyEvent{*code, *shift};
+    }
+    return std::nullopt;
+}
+
+std::string QuoteLine(std::string_view line, std::size_t limit) {
+    static const char* hex = "0123456789abcdef";
+    const bool cut = line.size() > limit;
+    if (cut) line = line.substr(0, limit);
+    std::string q;
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c < 0x20 || c >= 0x7F) {
+            q += c == '\\' ? std::string("\\\\") : std::string{'\\', 'x', hex[c >> 4], hex[c & 15]};
+        } else {
+            q += ch;
+        }
+    }
+    if (cut) q += "...";
+    return q;
+}
+
+std::string ScriptLine(const ScriptEvent& event) {
+    if (std::holds_alternative<TickEvent>(event)) return "tick";
+    if (std::holds_alternative<CloseEvent>(event)) return "close";
+    if (const auto* key = std::get_if<KeyEvent>(&event))
+        return "key " + std::to_string(key->code) + " " + std::to_string(key->shift);
+    return "";
+}
+
+ParsedScript ParseScript(std::string_view text) {
+    ParsedScript script;
+    long number = 0;
+    while (!text.empty()) {
+        ++number;
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        const auto event = ParseScriptLine(line);
+        if (!event) {
+            script.bad_line = number;
+            script.bad_text = QuoteLine(line);
+            return script;
+        }
+        if (!std::holds_alternative<BlankLine>(*event)) script.events.push_back(*event);
+    }
+    return script;
+}
+
+}  // namespace torvane

@@ -1,0 +1,62 @@
+#pragma once
+// The script language of events, one a line, that the scripted runtime plays
+// and that a recording of a real game is written in:
+//
+//   tick               the next tick of the one enabled timer
+//   key CODE [SHIFT]   a key-down on the window (90 is Z); SHIFT defaults to 0
+//   close              the player closes the window
+//   # ...              a comment, as is a blank line
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace torvane {
+
+struct TickEvent {
+    bool operator==(const TickEvent&) const = default;
+};
+struct KeyEvent {
+    std::int16_t code;
+    std::int16_t shift;
+    bool operator==(const KeyEvent&) const = default;
+};
+struct CloseEvent {
+    bool operator==(const CloseEvent&) const = default;
+};
+struct BlankLine {
+    bool operator==(const BlankLine&) const = default;
+};
+using ScriptEvent = std::variant<BlankLine, TickEvent, KeyEvent, CloseEvent>;
+
+// One line of a script; nullopt when the line cannot be read. Comments read
+// as blank lines.
+std::optional<ScriptEvent> ParseScriptLine(std::string_view line);
+
+// What an unreadable line's message should say it is.
+inline constexpr const char* kScriptLineKinds = "tick, key CODE [SHIFT], close or a # comment";
+
+// How much of a line a message quotes: a bad line may be of any length.
+inline constexpr std::size_t kQuotedLineLimit = 80;
+
+// The first `limit` characters of a line made safe to quote on one line of a
+// message, with "..." after them when the line was longer.
+std::string QuoteLine(std::string_view line, std::size_t limit = kQuotedLineLimit);
+
+// The line an event is written as in a script (no newline); empty for a blank line.
+std::string ScriptLine(const ScriptEvent& event);
+
+// A whole script read into its events (blank lines and comments left out).
+struct ParsedScript {
+    std::vector<ScriptEvent> events;
+    // For a line that cannot be read: its number (from 1) and its quoted text.
+    std::optional<long> bad_line;
+    std::string bad_text;
+};
+ParsedScript ParseScript(std::string_view text);
+
+}  // namespace torvane

@@ -1,0 +1,200 @@
+#include "host/session.h"
+
+#include <utility>
+
+namespace torvane {
+namespace {
+
+int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
+int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
+
+}  // namespace
+
+Recorder::Recorder(std::FILE* file) : file_(file) {
+    ok_ = std::fprintf(file_, "%s\n", kReplayFormatLine) > 0 && std::fflush(file_) == 0;
+}
+
+Recorder::~Recorder() { std::fclose(file_); }
+
+void Recorder::Write(const ScriptEvent& event) {
+    if (!ok_) return;
+    const std::string line = ScriptLine(event);
+    if (line.empty()) return;
+    ok_ = std::fprintf(file_, "%s\n", line.c_str()) > 0 && std::fflush(file_) == 0;
+    if (!ok_) std::fprintf(stderr, "torvane: cannot write the recording any further; the game goes on\n");
+}
+
+Session::Session(Backend& backend, const PictureLoader& load)
+    : backend_(backend), runtime_(*this, load), frame_(ClientWidth(), ClientHeight()),
+      whole_{0, 0, frame_.width(), frame_.height()}, text_(ClientWidth(), ClientHeight()) {
+    runtime_.form().on_print = [this](const PrintedText& printed) {
+        text_.Print(printed);
+        ++prints_;
+    };
+}
+
+void Session::SetReplay(std::vector<ScriptEvent> events) {
+    replay_ = std::move(events);
+    replay_next_ = 0;
+}
+
+void Session::Start(SchedTime now) {
+    // Start-up runs to its end before any tick or key is handled, and the
+    // timers (created enabled) start counting only once it has finished:
+    // those it left enabled start then.
+    runtime_.Load();
+    const Form& form = runtime_.form();
+    enabled_ = runtime_.TimersEnabled();
+    schedule_.emplace(TimerSchedule::Intervals{form.Timer1.Interval(), form.Timer2.Interval(), form.Timer3.Interval()},
+                      enabled_, now);
+    if (log_) {
+        log_->Create(now);
+        for (int t = 1; t <= TimerSchedule::kTimers; ++t)
+            if (enabled_[static_cast<std::size_t>(t - 1)]) log_->Start(t, now);
+    }
+    if (ended()) return;
+    RenderAndPresentAll();
+    if (log_) log_->FirstPresent(now);
+    PlayReplayUntilTick(now);
+}
+
+std::optional<SchedTime> Session::NextDeadline() const {
+    if (!schedule_ || ended() || paused_at_) return std::nullopt;
+    return schedule_->NextDeadline();
+}
+
+bool Session::Due(SchedTime now) {
+    const std::optional<SchedTime> due = NextDeadline();
+    if (!due || *due > now) return false;
+    const std::optional<int> which = schedule_->TakeDue(now);
+    if (!which) return false;
+    if (log_) log_->Tick(*which, now, *due);
+    if (!runtime_.Tick(*which)) return false;
+    Record(TickEvent{});
+    AfterHandler(now);
+    if (replay_) {
+        // This tick was one of the recording's: its keys follow it.
+        if (replay_next_ < replay_->size() && std::holds_alternative<TickEvent>((*replay_)[replay_next_]))
+            ++replay_next_;
+        PlayReplayUntilTick(now);
+    }
+    return true;
+}
+
+void Session::Key(std::int16_t code, std::int16_t shift, SchedTime now) {
+    if (replay_ || !schedule_) return;  // a replay plays its own keys
+    if (!runtime_.KeyDown(code, shift)) return;
+    Record(KeyEvent{code, shift});
+    AfterHandler(now);
+}
+
+void Session::Close() {
+    if (ended()) return;
+    runtime_.Close();
+    Record(CloseEvent{});
+}
+
+void Session::Expose() {
+    if (schedule_) backend_.Present(frame_, std::span<const Rect>(&whole_, 1));
+}
+
+void Session::Pause(SchedTime now) {
+    if (!paused_at_) paused_at_ = now;
+}
+
+void Session::Resume(SchedTime now) {
+    if (!paused_at_) return;
+    if (schedule_ && now > *paused_at_) schedule_->Shift(now - *paused_at_);
+    paused_at_.reset();
+}
+
+void Session::PlayReplayUntilTick(SchedTime now) {
+    while (replay_ && !ended() && replay_next_ < replay_->size()) {
+        const ScriptEvent& event = (*replay_)[replay_next_];
+        if (std::holds_alternative<TickEvent>(event)) return;
+        ++replay_next_;
+        if (const auto* key = std::get_if<KeyEvent>(&event)) {
+            if (runtime_.KeyDown(key->code, key->shift)) {
+                Record(*key);
+                AfterHandler(now);
+            }
+        } else if (std::holds_alternative<CloseEvent>(event)) {
+            Close();
+        }
+    }
+}
+
+void Session::Record(const ScriptEvent& event) {
+    if (recorder_) recorder_->Write(event);
+}
+
+Session::SceneState Session::Scene() const {
+    const Form& form = runtime_.form();
+    return SceneState{form.BackColor,      prints_, form.usi.Item(0).Picture().get(), ActorRect(form.usi),
+                      form.hito.Item(0).Picture().get(), ActorRect(form.hito)};
+}
+
+void Session::AfterHandler(SchedTime now) {
+    // A timer switched on by the handler starts its period now, at its end.
+    const TimerSchedule::Flags enabled = runtime_.TimersEnabled();
+    schedule_->Update(enabled, now);
+    if (log_)
+        for (std::size_t i = 0; i < enabled.size(); ++i)
+            if (enabled[i] && !enabled_[i]) log_->Start(static_cast<int>(i) + 1, now);
+    enabled_ = enabled;
+    if (ended()) return;
+    RepaintChanges();
+}
+
+void Session::RepaintChanges() {
+    const SceneState now = Scene();
+    if (shown_ == now) return;
+    if (!shown_ || shown_->back_color != now.back_color) {
+        RenderAndPresentAll();
+        return;
+    }
+    // Only where something changed: an actor's old and new place, the text.
+    std::vector<Rect> dirty;
+    if (shown_->usi != now.usi || shown_->usi_rect != now.usi_rect) dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
+    if (shown_->hito != now.hito || shown_->hito_rect != now.hito_rect)
+        dirty.insert(dirty.end(), {shown_->hito_rect, now.hito_rect});
+    if (shown_->prints != now.prints)
+        dirty.push_back(Rect{text_.left(), text_.top(), text_.right() - text_.left(), text_.bottom() - text_.top()});
+    std::vector<Rect> rects;
+    for (const Rect& d : dirty) {
+        const Rect r = Intersect(d, whole_);
+        if (r.empty()) continue;
+        RenderScene(runtime_.form(), text_, frame_, r);
+        rects.push_back(r);
+    }
+    shown_ = now;
+    if (!rects.empty()) backend_.Present(frame_, rects);
+}
+
+void Session::RenderAndPresentAll() {
+    RenderScene(runtime_.form(), text_, frame_);
+    shown_ = Scene();
+    backend_.Present(frame_, std::span<const Rect>(&whole_, 1));
+}
+
+void Session::ShowMessage(const std::string& prompt, int style, const std::string& title) {
+    // The player sees the scene as the handler left it before the box opens.
+    RepaintChanges();
+    backend_.ShowMessage(prompt, style, title);
+}
+
+void Session::ReportError(const std::string& message) { backend_.ReportError(message); }
+
+int RunSession(Session& session, EventWaiter& waiter) {
+    while (!session.ended()) {
+        const std::optional<SchedTime> deadline = session.NextDeadline();
+        if (deadline && *deadline <= waiter.Now()) {
+            session.Due(waiter.Now());
+            continue;
+        }
+        waiter.WaitAndDispatch(deadline);
+    }
+    return session.exit_status();
+}
+
+}  // namespace torvane

@@ -1,0 +1,165 @@
+#pragma once
+// One game from start-up to its end, for any backend. The session owns the
+// form runtime, the timer schedule, the frame buffer and the text layer, and
+// knows which rectangles of the frame a handler changed. It is driven, never
+// driving: the backend tells it the time and the events and asks when the
+// next tick is due; the session answers with rectangles to present and calls
+// the backend for the message box and runtime errors. Nothing here blocks, so
+// a browser can drive it from its callbacks as well as a desktop loop can.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/form_runtime.h"
+#include "host/host.h"
+#include "host/script.h"
+#include "host/tick_log.h"
+#include "host/timer_schedule.h"
+#include "ui/render.h"
+
+namespace torvane {
+
+// What a backend does for the session.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Shows these rectangles of `frame` (already drawn, inside the frame).
+    virtual void Present(const Frame& frame, std::span<const Rect> rects) = 0;
+    // The modal message box. A desktop backend returns once it has been
+    // dismissed; one that cannot wait (a browser) opens it and returns, and
+    // the game's handler then ends the program as it would have anyway.
+    virtual void ShowMessage(const std::string& prompt, int style, const std::string& title) = 0;
+    // A runtime error has ended the program: tell the player.
+    virtual void ReportError(const std::string& message) = 0;
+};
+
+// Writes the events a game handled, as a script that torvane-sim plays
+// back to the same game. Each line is flushed as it is written, so a game
+// that is killed leaves a valid start of a recording.
+class Recorder {
+public:
+    // Takes the file (open for writing) and writes the format line.
+    explicit Recorder(std::FILE* file);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    void Write(const ScriptEvent& event);
+    // False once a write has failed.
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* file_;
+    bool ok_ = true;
+};
+
+inline constexpr const char* kReplayFormatLine = "# torvane replay 1";
+
+class Session final : private Host {
+public:
+    Session(Backend& backend, const PictureLoader& load);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Optional parts, set before Start.
+    void SetTickLog(TickLog* log) { log_ = log; }
+    void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
+    // Plays these events instead of the keyboard: each key is raised after
+    // as many ticks as come before it, a close ends the game. Keys from the
+    // backend are ignored from now on.
+    void SetReplay(std::vector<ScriptEvent> events);
+
+    // Start-up: raises Form_Load, starts the timers it left enabled at `now`
+    // and presents the first frame whole.
+    void Start(SchedTime now);
+
+    // When the next tick is due; nullopt once the game has ended (or while
+    // paused).
+    std::optional<SchedTime> NextDeadline() const;
+    // The time is `now`: raises the tick that is due, if one is. True when a
+    // handler was raised.
+    bool Due(SchedTime now);
+    // A key-down on the window, auto-repeats included.
+    void Key(std::int16_t code, std::int16_t shift, SchedTime now);
+    // The player closed the window: the game ends, whatever the phase.
+    void Close();
+    // The window was uncovered or lost its contents: presents it whole again.
+    void Expose();
+    // The page went out of sight: no tick comes until Resume, and the timers
+    // then carry on where they were, as if the time between had not passed.
+    void Pause(SchedTime now);
+    void Resume(SchedTime now);
+    bool paused() const { return paused_at_.has_value(); }
+
+    bool ended() const { return runtime_.ended(); }
+    // 0 after End or a close; 1 after a runtime error.
+    int exit_status() const { return runtime_.exit_status(); }
+    bool replaying() const { return replay_.has_value(); }
+
+    const Frame& frame() const { return frame_; }
+    const TextLayer& text() const { return text_; }
+    const FormRuntime& runtime() const { return runtime_; }
+    const TimerSchedule& schedule() const { return *schedule_; }
+
+private:
+    // What the player can see; a handler that changes it gets it repainted.
+    struct SceneState {
+        std::uint32_t back_color;
+        std::uint64_t prints;
+        const Picture* usi;
+        Rect usi_rect;
+        const Picture* hito;
+        Rect hito_rect;
+        bool operator==(const SceneState&) const = default;
+    };
+    SceneState Scene() const;
+
+    void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
+    void ReportError(const std::string& message) override;
+
+    // After each handler: the timers it switched on start now, and what it
+    // changed is drawn and presented.
+    void AfterHandler(SchedTime now);
+    void RepaintChanges();
+    void RenderAndPresentAll();
+    void Record(const ScriptEvent& event);
+    // A replay's keys (and close) that come before its next tick.
+    void PlayReplayUntilTick(SchedTime now);
+
+    Backend& backend_;
+    FormRuntime runtime_;
+    Frame frame_;
+    const Rect whole_;
+    TextLayer text_;
+    std::uint64_t prints_ = 0;
+    std::optional<SceneState> shown_;
+    std::optional<TimerSchedule> schedule_;
+    TimerSchedule::Flags enabled_{};
+    std::optional<SchedTime> paused_at_;
+    TickLog* log_ = nullptr;
+    Recorder* recorder_ = nullptr;
+    std::optional<std::vector<ScriptEvent>> replay_;
+    std::size_t replay_next_ = 0;
+};
+
+// The desktop backends' main loop, beside the session: ticks on their
+// deadlines and, between them, the backend's own wait for input.
+class EventWaiter {
+public:
+    virtual ~EventWaiter() = default;
+    virtual SchedTime Now() = 0;
+    // Waits for input until `deadline` (for ever without one), handing
+    // whatever comes to the session; returns when the deadline has come or
+    // after an event was handled.
+    virtual void WaitAndDispatch(std::optional<SchedTime> deadline) = 0;
+};
+
+// Runs the session until the game ends; returns its exit status.
+int RunSession(Session& session, EventWaiter& waiter);
+
+}  // namespace torvane
