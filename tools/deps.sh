@@ -1,28 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing need.
+#   tools/deps.sh [GROUP...]    (default: core)
+# Each group's packages are listed in tools/deps/GROUP.txt, one a line.
 # Installs only what is missing; needs root (or sudo) when something is.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(core)
 
-packages=(
-    build-essential
-    cmake
-    pkg-config
-    libgtest-dev
-    libsdl2-dev
-    libcli11-dev
-    libstb-dev
-    xfonts-shinonome
-    xvfb
-    xauth
-    xdotool
-    x11-utils
-    imagemagick
-    desktop-file-utils
-    appstream
-    dpkg-dev
-    file
-    python3
-)
+packages=()
+for g in "${groups[@]}"; do
+    list="$here/deps/$g.txt"
+    [ -f "$list" ] || { echo "deps.sh: no package group '$g' (tools/deps/$g.txt)" >&2; exit 1; }
+    while read -r p; do
+        p="${p%%#*}"
+        p="${p//[[:space:]]/}"
+        [ -n "$p" ] && packages+=("$p")
+    done < "$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,5 +32,7 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=sudo
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may hold the package lock for a while: wait for it.
+lock=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${lock[@]}" update -qq
+$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
