@@ -41,6 +41,10 @@ public:
     std::array<bool, 3> TimersEnabled() const;
 
     bool ended() const { return ended_; }
+    // Whether an event would be handled now: start-up has run, no handler
+    // is running (a message box may be up inside one) and the program has
+    // not ended.
+    bool accepting() const { return loaded_ && !running_ && !ended_; }
     // 0 after End or a close; 1 after a runtime error.
     int exit_status() const { return exit_status_; }
     const std::string& error() const { return error_; }

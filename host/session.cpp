@@ -69,8 +69,11 @@ bool Session::Due(SchedTime now) {
     const std::optional<int> which = schedule_->TakeDue(now);
     if (!which) return false;
     if (log_) log_->Tick(*which, now, *due);
-    if (!runtime_.Tick(*which)) return false;
+    if (!runtime_.accepting()) return false;
+    // Recorded before it runs: the tick that shows the final message is in
+    // the recording while the message is up.
     Record(TickEvent{});
+    runtime_.Tick(*which);
     AfterHandler(now);
     if (replay_) {
         // This tick was one of the recording's: its keys follow it.
@@ -82,9 +85,9 @@ bool Session::Due(SchedTime now) {
 }
 
 void Session::Key(std::int16_t code, std::int16_t shift, SchedTime now) {
-    if (replay_ || !schedule_) return;  // a replay plays its own keys
-    if (!runtime_.KeyDown(code, shift)) return;
+    if (replay_ || !schedule_ || !runtime_.accepting()) return;  // a replay plays its own keys
     Record(KeyEvent{code, shift});
+    runtime_.KeyDown(code, shift);
     AfterHandler(now);
 }
 
@@ -114,8 +117,9 @@ void Session::PlayReplayUntilTick(SchedTime now) {
         if (std::holds_alternative<TickEvent>(event)) return;
         ++replay_next_;
         if (const auto* key = std::get_if<KeyEvent>(&event)) {
-            if (runtime_.KeyDown(key->code, key->shift)) {
+            if (runtime_.accepting()) {
                 Record(*key);
+                runtime_.KeyDown(key->code, key->shift);
                 AfterHandler(now);
             }
         } else if (std::holds_alternative<CloseEvent>(event)) {

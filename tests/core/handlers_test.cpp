@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "host/form_runtime.h"
@@ -438,6 +441,39 @@ TEST(FormRuntime, AMissingControlIsReportedAndEndsTheProgram) {
     EXPECT_NE(host.errors[0].find("340"), std::string::npos) << host.errors[0];
     EXPECT_TRUE(host.messages.empty());
 }
+
+// Whatever escapes a handler ends the program as a runtime error does: one
+// report, exit status 1, and nothing handled after it.
+struct EscapeCase {
+    const char* name;
+    std::function<void()> raise;
+    const char* reported;
+};
+
+class UnexpectedExceptions : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(UnexpectedExceptions, EndTheProgramWithOneReport) {
+    RecordingHost host;
+    FormRuntime rt(host, BlankFramePicture);
+    host.during_message = GetParam().raise;
+    rt.Load();
+    while (!rt.TimersEnabled()[2]) rt.Tick(1);
+    for (int i = 0; i < 5 && !rt.ended(); ++i) rt.Tick(3);
+    EXPECT_TRUE(rt.ended());
+    EXPECT_EQ(rt.exit_status(), 1);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find(GetParam().reported), std::string::npos) << host.errors[0];
+    EXPECT_FALSE(rt.accepting());
+    EXPECT_FALSE(rt.Tick(3));
+    EXPECT_FALSE(rt.KeyDown(90, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnexpectedExceptions,
+    ::testing::Values(EscapeCase{"logic_error", [] { throw std::logic_error("box exploded"); }, "box exploded"},
+                      EscapeCase{"bad_alloc", [] { throw std::bad_alloc(); }, "Out of memory"},
+                      EscapeCase{"not_an_exception", [] { throw 42; }, "unknown exception"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace torvane

@@ -109,6 +109,33 @@ TEST(TorvaneSim, ControlBytesInABadLineStayOnOneLine) {
     EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
 }
 
+TEST(TorvaneSim, AHugeBadLineIsQuotedToEightyCharacters) {
+    const std::string line = "key " + std::string(1'000'000, '9');
+    const SimRun r = RunText("tick\n" + line + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\"" + line.substr(0, 80) + "...\""), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_LT(r.err.size(), 300u);
+}
+
+TEST(TorvaneSim, CommentsAreSkippedLikeBlankLines) {
+    const SimRun r = RunText("# torvane replay 1\ntick\n   # a note\ntick\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.size(), 3u);
+}
+
+// Standard output that refuses to be written (a full disk, > /dev/full).
+TEST(TorvaneSim, AFailedWriteIsAnErrorNotSuccess) {
+    struct Full : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    } full;
+    std::ostream out(&full);
+    std::istringstream in("tick\ntick\n");
+    std::ostringstream err;
+    EXPECT_EQ(RunScript(in, out, err), 1);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+}
+
 TEST(TorvaneSim, AWholeGameWithoutKeysEndsInTheFall) {
     std::string script;
     for (int i = 0; i < 200; ++i) script += "tick\n";

@@ -126,8 +126,11 @@ class Game:
             env["TORVANE_TICK_LOG"] = self.log_path
         self.started = time.monotonic()
         with open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([tool("TORVANE")], env=env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=err)
+            self.proc = self.start(env, err)
+
+    def start(self, env, err):
+        return subprocess.Popen([tool("TORVANE")], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=err)
 
     def poll(self):
         return self.proc.poll()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace torvane {
 namespace {
@@ -142,6 +143,46 @@ TEST(TimerSchedule, TheEarliestDeadlineComesFirstAndTiesGoToTheLowestTimer) {
     TimerSchedule t({500, 1, 1}, {true, false, true}, kT0);
     EXPECT_EQ(t.TakeDue(kT0 + milliseconds(501)), 3);
     EXPECT_EQ(t.TakeDue(kT0 + milliseconds(501)), 1);
+}
+
+// One timer left running for hours, days or years: every deadline is still
+// exactly on the clock-tick grid (the products involved pass 64 bits after
+// about four and a half hours).
+struct LongRunCase {
+    const char* name;
+    std::int64_t ticks;  // clock ticks since the timer started
+};
+
+class LongRun : public ::testing::TestWithParam<LongRunCase> {};
+
+TEST_P(LongRun, DeadlinesStayExact) {
+    __extension__ using Wide = __int128;
+    const std::int64_t k = GetParam().ticks;
+    auto exact = [](std::int64_t n) {
+        return kT0 + nanoseconds(static_cast<std::int64_t>(Wide{n} * 65536 * 1'000'000'000 / 1193182));
+    };
+    TimerSchedule s(kGame, {true, false, false}, kT0);
+    // Half a tick past tick k: tick k is due, and the next is k + 1.
+    const SchedTime now = exact(k) + nanoseconds(27'000'000);
+    ASSERT_EQ(s.TakeDue(now), 1);
+    EXPECT_EQ(s.NextDeadline(), exact(k + 1));
+    EXPECT_FALSE(s.TakeDue(now).has_value());
+    ASSERT_EQ(s.TakeDue(exact(k + 1)), 1);
+    EXPECT_EQ(s.NextDeadline(), exact(k + 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, LongRun,
+                         ::testing::Values(LongRunCase{"an_hour", 65'543}, LongRunCase{"five_hours", 327'716},
+                                           LongRunCase{"a_week", 11'011'008}, LongRunCase{"a_century", 57'413'000'000}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(TimerSchedule, APauseMovesEveryDeadlineByItsLength) {
+    TimerSchedule s(kGame, {true, false, true}, kT0);
+    ASSERT_EQ(s.TakeDue(TicksAfter(kT0, 2)), 1);
+    s.Shift(milliseconds(7'000));
+    EXPECT_EQ(s.deadline(1), TicksAfter(kT0 + milliseconds(7'000), 3));
+    EXPECT_EQ(s.deadline(3), kT0 + milliseconds(7'500));
+    EXPECT_FALSE(s.TakeDue(TicksAfter(kT0, 3)).has_value());
 }
 
 }  // namespace
