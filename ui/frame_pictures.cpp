@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,7 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
     if (!rgba) {
         // stb_image gives no reason for some failures (an allocation among them).
         const char* reason = stbi_failure_reason();
+        if (reason && std::string_view(reason) == "outofmem") throw std::bad_alloc();
         throw std::runtime_error(std::string("picture: PNG does not decode: ") +
                                  (reason ? reason : "out of memory or unreadable data"));
     }

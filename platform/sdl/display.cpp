@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,15 +23,15 @@ std::atomic<bool> lost{false};
 // Xlib calls this when a connection breaks, and ends the program if it
 // returns; SDL's own connections come here too, so the line is printed once.
 int LostDisplay(Display* display) {
+    const int error = errno;
     if (!lost.exchange(true)) {
-        char line[256];
         const char* name = display ? DisplayString(display) : nullptr;
-        const int n = std::snprintf(line, sizeof line, "torvane: lost the display (the X server%s%s closed the connection)\n",
-                                    name && *name ? " at " : "", name && *name ? name : "");
-        if (n > 0) {
-            const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
-            (void)written;
-        }
+        // A server that went away shows as an end of file or a broken pipe;
+        // anything else (no memory for the connection's buffers) is named.
+        const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
+        std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
+                     gone ? "the X server closed the connection" : std::strerror(error));
+        std::fflush(stderr);
     }
     _exit(1);
 }
@@ -40,15 +41,19 @@ int LostDisplay(Display* display) {
 
 void WatchForLostDisplay() {
 #ifdef SDL_VIDEO_DRIVER_X11
-    if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") == 0)
-        XSetIOErrorHandler(LostDisplay);
+    XSetIOErrorHandler(LostDisplay);
 #endif
 }
 
 bool CanDrawOn(SDL_Window* window, std::string& why) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface && std::strcmp(SDL_GetError(), "Out of memory") == 0) {
+        why = "out of memory while opening the game window";
+        return false;
+    }
     if (!surface) {
-        why = std::string("the window has no surface to draw on: ") + SDL_GetError();
+        why = std::string("cannot draw on this display (the game needs true colour of 15 bits or more): ") +
+              SDL_GetError();
         return false;
     }
     const Uint32 format = surface->format->format;

@@ -8,9 +8,11 @@
 
 namespace torvane {
 
-// Once SDL's video has started: if the connection to the X server is lost
-// (the server ended, the network went), the program prints one line,
-// "torvane: lost the display ...", and ends with status 1, in whatever phase.
+// From now on, if a connection to the X server is lost (the server ended,
+// the network went, no memory for the connection), the program prints one
+// line, "torvane: lost the display ...", and ends with status 1, in whatever
+// phase. Called before SDL's video starts, so its connections are watched
+// from their first request.
 void WatchForLostDisplay();
 
 // Whether the window's surface takes the game's pixels: true colour of 15

@@ -175,12 +175,12 @@ int Play(int argc, char** argv) {
     // message box would have to wait for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     TightenTimerSlack();
+    WatchForLostDisplay();
     std::string why;
     if (!StartVideo(why)) {
         std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
         return 1;
     }
-    WatchForLostDisplay();
     SdlGame game;
     if (!game.Open(*plan, why)) {
         std::fprintf(stderr, "torvane: %s\n", why.c_str());
