@@ -354,13 +354,12 @@ def case_click_flood():
         before = ticks(game)
         r = x.run("xdotool", "click", "--repeat", "2000", "--delay", "0", "1")
         check(r.returncode == 0, f"xdotool click failed: {r.stderr.decode()}")
-        time.sleep(0.3)
+        game.wait_ticks(1, before + 10, 5)
         late = []
         for line in open(game.log_path):
             w = line.split()
             if w[0] == "tick":
                 late.append((int(w[2]) - int(w[3])) / 1e6)
-        check(len(late) > before + 3, "no ticks ran during the flood")
         worst = max(late[before:])
         check(worst < 100, f"a tick came {worst:.0f} ms late during the click flood")
         check(game.poll() is None, "the game ended during the click flood")
