@@ -18,6 +18,7 @@ import os
 import re
 import resource
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -89,6 +90,7 @@ def run(body, screen="1024x768x24", wm=False, args=()):
     game = wm_proc = None
     try:
         if wm:
+            check(shutil.which("openbox"), "openbox is not installed (bash tools/deps.sh endings)")
             x.windows = lambda: framed_windows(x)
             wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
