@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -43,7 +44,11 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
     std::unique_ptr<stbi_uc, StbFree> rgba(stbi_load_from_memory(
         png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4));
     if (!rgba) {
-        throw std::runtime_error(std::string("picture: PNG does not decode: ") + stbi_failure_reason());
+        // stb_image gives no reason for some failures (an allocation among them).
+        const char* reason = stbi_failure_reason();
+        if (reason && std::string_view(reason) == "outofmem") throw std::bad_alloc();
+        throw std::runtime_error(std::string("picture: PNG does not decode: ") +
+                                 (reason ? reason : "out of memory or unreadable data"));
     }
     auto picture = std::make_shared<Picture>();
     picture->width = width;

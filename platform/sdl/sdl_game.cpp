@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <iostream>
 #include <vector>
 
+#include "platform/sdl/display.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/signals.h"
 #include "platform/sdl/x11_backdrop.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
@@ -19,21 +23,11 @@ namespace {
 int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
 int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
 
-// The message box's icon for a MsgBox style (the game uses 0: no icon).
-Uint32 IconFlags(int style) {
-    switch (style & 0x70) {
-    case 16: return SDL_MESSAGEBOX_ERROR;
-    case 48: return SDL_MESSAGEBOX_WARNING;
-    case 32: case 64: return SDL_MESSAGEBOX_INFORMATION;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 SdlGame::SdlGame() = default;
 
-// The window is left to go with the process (see RunGame).
+// The window is left to go with the process (see Play).
 SdlGame::~SdlGame() = default;
 
 bool SdlGame::Open(GamePlan& plan, std::string& why) {
@@ -46,6 +40,9 @@ bool SdlGame::Open(GamePlan& plan, std::string& why) {
         why = std::string("cannot open the game window: ") + SDL_GetError();
         return false;
     }
+    // A palette display would show the game black: say so rather than play
+    // unseen.
+    if (!CanDrawOn(window_, why)) return false;
     // Keys only: no text input and no input method, so Z reaches the game
     // whatever the layout or IME.
     SDL_StopTextInput();
@@ -64,6 +61,9 @@ bool SdlGame::Open(GamePlan& plan, std::string& why) {
         // The form and its controls. Each frame image names its own picture,
         // so each picture is decoded here, once, and held by its image.
         session_ = std::make_unique<Session>(*this, DecodeFramePicture);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while loading the pictures";
+        return false;
     } catch (const std::exception& e) {
         why = std::string("cannot load the pictures: ") + e.what();
         return false;
@@ -112,16 +112,13 @@ void SdlGame::WaitAndDispatch(std::optional<SchedTime> deadline) {
 
 int SdlGame::Run() { return RunSession(*session_, *this); }
 
-void SdlGame::ShowMessage(const std::string& prompt, int style, const std::string& title) {
+void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     // The player goes on seeing the scene while the box is up.
     const Frame& frame = session_->frame();
     LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch());
-    const SDL_MessageBoxButtonData ok{
-        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "OK"};
-    const SDL_MessageBoxData box{IconFlags(style), window_, title.c_str(), prompt.c_str(), 1, &ok, nullptr};
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0)
-        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", SDL_GetError(), title.c_str(),
+    std::string why;
+    if (!RunMessageBox(window_, title, prompt, [this] { session_->Expose(); }, why))
+        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
                      prompt.c_str());
 }
 
@@ -129,9 +126,10 @@ void SdlGame::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
     const Frame& frame = session_->frame();
     LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch());
-    const std::string caption(Form1Description().caption);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), message.c_str(), window_) != 0)
-        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", SDL_GetError());
+    const std::string title = std::string(Form1Description().caption) + ": error";
+    std::string why;
+    if (!RunMessageBox(window_, title, message, [this] { session_->Expose(); }, why))
+        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
 }
 
 namespace {
@@ -162,9 +160,7 @@ bool StartVideo(std::string& why) {
     return false;
 }
 
-}  // namespace
-
-int RunGame(int argc, char** argv) {
+int Play(int argc, char** argv) {
     const ParsedCommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!command_line.options) return command_line.exit_status;
     std::optional<GamePlan> plan = PrepareGame(*command_line.options, std::cerr);
@@ -172,7 +168,14 @@ int RunGame(int argc, char** argv) {
 
     // SDL's plain X11 framebuffer: far cheaper here than the accelerated path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game uses no mouse (only the message box's OK button): no pointer
+    // grab and server round trip on every click, which would hold up ticks.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // The stop signals end the game here, not as a quit event that the
+    // message box would have to wait for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     TightenTimerSlack();
+    WatchForLostDisplay();
     std::string why;
     if (!StartVideo(why)) {
         std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
@@ -190,6 +193,19 @@ int RunGame(int argc, char** argv) {
     // the server finds the window gone by then, Xlib ends the program with
     // status 1 over the failed request.
     return game.Run();
+}
+
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+    EndOnStopSignals();
+    try {
+        return Play(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Anywhere in start-up (SDL, the form, the window) or later.
+        std::fprintf(stderr, "torvane: out of memory\n");
+        return 1;
+    }
 }
 
 }  // namespace torvane

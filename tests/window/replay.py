@@ -8,7 +8,7 @@ and must end in the same state the window showed; a recording shown with
 --replay must land the same punch without a key pressed. The window is
 compared pixel for pixel with render-state's picture of the events the game
 handled (which --record writes as they happen). Paths come from the
-environment as for e2e.py, and RENDER_STATE.
+environment as for e2e.py and endings.py.
 """
 
 import json
@@ -19,7 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import CLIENT, Failure, Game, XServer, check, reach_tick, tool  # noqa: E402
+from e2e import Failure, Game, XServer, check, reach_tick, tool  # noqa: E402
+from endings import differences, grab, rendered_state  # noqa: E402
 
 
 class ReplayGame(Game):
@@ -44,25 +45,6 @@ def read_events(path):
     return [l for l in lines[:-1] if l and not l.startswith("#")]
 
 
-def expected_image(events):
-    """render-state's picture of the game after these events: (width, height, RGB bytes)."""
-    with tempfile.TemporaryDirectory() as d:
-        out = os.path.join(d, "frame.ppm")
-        subprocess.run([tool("RENDER_STATE"), out], input="".join(e + "\n" for e in events).encode(), check=True)
-        data = open(out, "rb").read()
-    magic, w, h, depth, pixels = data.split(maxsplit=4)
-    check(magic == b"P6" and depth == b"255", "render-state wrote no binary PPM")
-    return int(w), int(h), pixels
-
-
-def differing(shot, want):
-    """How many pixels of a grab differ from render-state's picture, and the first one."""
-    check(shot[:2] == want[:2], f"the window is {shot[:2]}, the picture {want[:2]}")
-    diffs = [i // 3 for i in range(0, len(want[2]), 3) if shot[2][i:i + 3] != want[2][i:i + 3]]
-    first = (diffs[0] % shot[0], diffs[0] // shot[0]) if diffs else None
-    return len(diffs), first
-
-
 def simulate(events):
     """torvane-sim's trace of the events, one dict a line."""
     out = subprocess.run([tool("TORVANE_SIM")], input="".join(e + "\n" for e in events).encode(),
@@ -74,10 +56,12 @@ def end_with_box(x, game, wid, record):
     """Waits for the GAME OVER box, checks the window against the recording, then dismisses the box."""
     box = x.wait_window("GAME OVER", 40, game)
     time.sleep(0.2)  # nothing ticks while the box is up
-    shot = x.grab(wid)
+    gx, gy, _, _ = x.geometry(wid)
+    bx, by, bw, bh = x.geometry(box)
     events = read_events(record)
-    count, first = differing(shot, expected_image(events))
-    check(count == 0, f"{count} pixels of the window differ from the recorded game's final state, first at {first}")
+    # Under the box the server holds none of the game window's pixels.
+    wrong = differences(grab(x, wid), rendered_state("".join(e + "\n" for e in events)), (bx - gx, by - gy, bw, bh))
+    check(not wrong, f"{len(wrong)} pixels of the window differ from the recorded game's final state, first {wrong[:3]}")
     x.focus(box)
     x.keys("Return")
     status = game.wait(5)

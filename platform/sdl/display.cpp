@@ -1,0 +1,78 @@
+#include "platform/sdl/display.h"
+
+#include <SDL_syswm.h>
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xlib.h>
+#endif
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace torvane {
+namespace {
+
+#ifdef SDL_VIDEO_DRIVER_X11
+std::atomic<bool> lost{false};
+
+// Xlib calls this when a connection breaks, and ends the program if it
+// returns; SDL's own connections come here too, so the line is printed once.
+int LostDisplay(Display* display) {
+    const int error = errno;
+    if (!lost.exchange(true)) {
+        const char* name = display ? DisplayString(display) : nullptr;
+        // A server that went away shows as an end of file or a broken pipe;
+        // anything else (no memory for the connection's buffers) is named.
+        const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
+        std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
+                     gone ? "the X server closed the connection" : std::strerror(error));
+        std::fflush(stderr);
+    }
+    _exit(1);
+}
+#endif
+
+}  // namespace
+
+void WatchForLostDisplay() {
+#ifdef SDL_VIDEO_DRIVER_X11
+    XSetIOErrorHandler(LostDisplay);
+#endif
+}
+
+bool CanDrawOn(SDL_Window* window, std::string& why) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface && std::strcmp(SDL_GetError(), "Out of memory") == 0) {
+        why = "out of memory while opening the game window";
+        return false;
+    }
+    if (!surface) {
+        why = std::string("cannot draw on this display (the game needs true colour of 15 bits or more): ") +
+              SDL_GetError();
+        return false;
+    }
+    const Uint32 format = surface->format->format;
+    if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_BITSPERPIXEL(format) < 15) {
+        why = std::string("the display has ") + std::to_string(SDL_BITSPERPIXEL(format)) +
+              "-bit colour (" + SDL_GetPixelFormatName(format) +
+              "); the game needs a true-colour display of 15 bits or more";
+        return false;
+    }
+    // A format SDL cannot convert the game's pixels into shows nothing either.
+    const Uint32 probe = 0xFFFFB655u;
+    Uint32 out[2] = {};
+    if (SDL_BYTESPERPIXEL(format) > 4 ||
+        SDL_ConvertPixels(1, 1, SDL_PIXELFORMAT_ARGB8888, &probe, 4, format, out, 8) != 0) {
+        why = std::string("SDL cannot draw the game's pixels in the window's format (") +
+              SDL_GetPixelFormatName(format) + "): " + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace torvane

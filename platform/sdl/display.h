@@ -1,0 +1,23 @@
+#pragma once
+// The display the game draws on: whether it can draw there at all, and what
+// happens when it goes away.
+
+#include <SDL.h>
+
+#include <string>
+
+namespace torvane {
+
+// From now on, if a connection to the X server is lost (the server ended,
+// the network went, no memory for the connection), the program prints one
+// line, "torvane: lost the display ...", and ends with status 1, in whatever
+// phase. Called before SDL's video starts, so its connections are watched
+// from their first request.
+void WatchForLostDisplay();
+
+// Whether the window's surface takes the game's pixels: true colour of 15
+// bits or more. A palette display (8-bit) would show the game black. False
+// with the reason in `why`.
+bool CanDrawOn(SDL_Window* window, std::string& why);
+
+}  // namespace torvane

@@ -1,0 +1,24 @@
+#pragma once
+// The game's own message box: a second window, modal for the game window,
+// showing the prompt and one OK button in the game's font. No other process
+// and no outside program is involved, on X11 as on Wayland.
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+namespace torvane {
+
+// Shows the box over `owner` with `title` as its caption and runs the event
+// loop until the player dismisses it: Enter, Escape or Space on the box, a
+// click on OK, closing the box, or closing the game window (the game ends
+// with the box). Meanwhile both windows are repainted when uncovered
+// (`repaint_owner` for the game window), the window manager's pings are
+// answered as SDL pumps the events, and the game's timers wait: no tick runs
+// while the box is up. False, with the reason in `why`, when the box cannot
+// be opened.
+bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt,
+                   const std::function<void()>& repaint_owner, std::string& why);
+
+}  // namespace torvane

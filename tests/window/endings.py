@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""How the real game ends, and what it shows, under hostile conditions.
+
+Each case starts its own Xvfb (display number chosen by the server) and the
+game in it, with the helpers of e2e.py. The cases: what the window shows,
+pixel for pixel against the platform-free renderer, mid-approach and
+mid-flight; the message box (its pixels, its place, its pings, under a window
+manager); the stop signals in each phase; SIGKILL with the box up; the
+display killed; a palette display; a click flood; running out of memory.
+
+    endings.py CASE [ARG...]   (see CASES at the end)
+
+Paths come from the environment as for e2e.py, and RENDER_STATE and
+RENDER_BOX (the renderer's pictures of a game state and of the box).
+"""
+
+import os
+import re
+import resource
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e import CLIENT, Failure, Game, XServer, check, reach_tick, tool  # noqa: E402
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these cases
+
+
+def xserver(screen="1024x768x24"):
+    """An XServer of e2e.py's kind, on a screen of this size and depth."""
+    x = XServer.__new__(XServer)
+    read_end, write_end = os.pipe()
+    x.log = tempfile.TemporaryFile()
+    x.proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=x.log)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 15
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            x.close()
+            raise Failure("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    x.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+    return x
+
+
+class RecordedGame(Game):
+    """The game with --record: the file holds every event it has handled."""
+
+    def __init__(self, x, *args):
+        self.dir = tempfile.TemporaryDirectory()
+        self.log_path = os.path.join(self.dir.name, "ticks")
+        self.err_path = os.path.join(self.dir.name, "stderr")
+        self.record_path = os.path.join(self.dir.name, "record")
+        env = dict(x.env, TORVANE_TICK_LOG=self.log_path)
+        self.started = time.monotonic()
+        with open(self.err_path, "wb") as err:
+            self.proc = subprocess.Popen([tool("TORVANE"), "--record", self.record_path, *args], env=env,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+
+    def record(self):
+        try:
+            with open(self.record_path) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+
+def framed_windows(x):
+    """Named windows as {name: id}, anywhere in the tree: a window manager puts each in a frame of its own."""
+    out = x.run("xwininfo", "-root", "-tree").stdout.decode(errors="replace")
+    found = {}
+    for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
+        found.setdefault(m.group(2), m.group(1))
+    return found
+
+
+def run(body, screen="1024x768x24", wm=False, args=()):
+    x = xserver(screen)
+    game = wm_proc = None
+    try:
+        if wm:
+            check(shutil.which("openbox"), "openbox is not installed (bash tools/deps.sh endings)")
+            x.windows = lambda: framed_windows(x)
+            wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
+                     x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode(), 10, "openbox did not start")
+        game = RecordedGame(x, *args)
+        body(x, game)
+    finally:
+        if game:
+            game.close()
+        if wm_proc:
+            wm_proc.terminate()
+            wm_proc.wait(5)
+        x.close()
+
+
+def wait_for(condition, timeout, message):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.01)
+    raise Failure(message)
+
+
+def grab(x, wid):
+    """The window's pixels as (width, height, RGB bytes), in one request."""
+    r = subprocess.run([tool("X11_HELPER"), "grab", wid], env=x.env, capture_output=True, timeout=10)
+    check(r.returncode == 0, f"could not grab window {wid}: {r.stderr.decode()}")
+    header, _, data = r.stdout.partition(b"\n")
+    w, h = map(int, header.split())
+    return w, h, data
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    check(parts[0] == b"P6" and parts[3] == b"255", f"{path} is not a binary PPM")
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def rendered_state(record):
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "state.ppm")
+        r = subprocess.run([tool("RENDER_STATE"), out], input=record.encode(), capture_output=True, timeout=20)
+        check(r.returncode == 0, f"render-state failed: {r.stderr.decode()}")
+        return read_ppm(out)
+
+
+def rendered_box(prompt):
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "box.ppm")
+        r = subprocess.run([tool("RENDER_BOX"), out, prompt], capture_output=True, timeout=20)
+        check(r.returncode == 0, f"render-box failed: {r.stderr.decode()}")
+        return read_ppm(out)
+
+
+def differences(shot, expected, hidden=None):
+    """The pixels where the shot and the expected picture differ, outside the `hidden` rectangle (x, y, w, h)."""
+    check(shot[:2] == expected[:2], f"the window is {shot[:2]}, the renderer's picture {expected[:2]}")
+    w = shot[0]
+    bad = [(i // 3 % w, i // 3 // w) for i in range(0, len(shot[2]), 3) if shot[2][i:i + 3] != expected[2][i:i + 3]]
+    if hidden:
+        hx, hy, hw, hh = hidden
+        bad = [(px, py) for px, py in bad if not (hx <= px < hx + hw and hy <= py < hy + hh)]
+    return bad
+
+
+def steady_shot(x, game, wid, tries=40):
+    """A grab during which the game handled no event, with the record of the state it shows."""
+    for _ in range(tries):
+        before = game.record()
+        time.sleep(0.005)  # the last event's repaint is on the server by now
+        shot = grab(x, wid)
+        if game.record() == before:
+            return before, shot
+    raise Failure(f"an event came during each of {tries} grabs")
+
+
+def no_windows_left(x, timeout=2):
+    wait_for(lambda: not ({"Torvane", "GAME OVER"} & set(x.windows())), timeout,
+             f"windows left on the display: {x.windows()}")
+
+
+def children(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if int(f.read().rpartition(")")[2].split()[1]) == pid:
+                        found.append(int(entry))
+            except (OSError, ValueError, IndexError):
+                pass
+    return found
+
+
+def ticks(game):
+    return len(game.log()[1])
+
+
+def reach_phase(x, game, phase):
+    """Waits for a phase: approach, flight (a bull struck), fall, or box."""
+    wid = x.wait_window("Torvane", 10, game)
+    if phase == "approach":
+        game.wait_ticks(1, 5, 5)
+    elif phase == "flight":
+        m = reach_tick()
+        game.wait_ticks(1, m - 3, 10)
+        x.focus(wid)
+        x.keys("z")
+        game.wait_ticks(2, 3, 5)
+    elif phase == "fall":
+        game.wait_ticks(3, 1, 15)
+    elif phase == "box":
+        x.wait_window("GAME OVER", 30, game)
+    else:
+        raise Failure(f"no phase {phase!r}")
+    return wid
+
+
+# The cases.
+
+def case_shot(phase):
+    """The whole client area, pixel for pixel, against the renderer's picture of the state it shows."""
+    def body(x, game):
+        wid = reach_phase(x, game, phase)
+        record, shot = steady_shot(x, game, wid)
+        check(record.count("tick") >= 5, f"the record holds only {record.count('tick')} ticks")
+        wrong = differences(shot, rendered_state(record))
+        check(not wrong, f"{len(wrong)} pixels differ from the renderer's picture, first at {wrong[:5]}")
+    run(body)
+
+
+def case_box():
+    """The box without a window manager: its pixels, its place, its caption and owner, repaint, pings."""
+    def body(x, game):
+        wid = reach_phase(x, game, "box")
+        box = x.windows()["GAME OVER"]
+        gx, gy, gw, gh = x.geometry(wid)
+        bx, by, bw, bh = x.geometry(box)
+        centre = (gx + gw / 2, gy + gh / 2)
+        check(abs(bx + bw / 2 - centre[0]) <= 1 and abs(by + bh / 2 - centre[1]) <= 1,
+              f"the box at {bx},{by} ({bw}x{bh}) is not centred over the game at {gx},{gy} ({gw}x{gh})")
+        transient = x.run("xprop", "-id", box, "WM_TRANSIENT_FOR").stdout.decode()
+        owner = [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+", transient)]
+        check(owner == [int(wid, 16)], f"the box is not transient for the game: {transient}")
+        kind = x.run("xprop", "-id", box, "_NET_WM_WINDOW_TYPE").stdout.decode()
+        check("_NET_WM_WINDOW_TYPE_DIALOG" in kind, f"the box is no dialog: {kind}")
+        expected = rendered_box("SCORE 0")  # no key was pressed
+        for attempt in ("shown", "uncovered"):
+            if attempt == "uncovered":
+                for w in (box, wid):
+                    r = subprocess.run([tool("X11_HELPER"), "cover", w, "100"], env=x.env, capture_output=True,
+                                       timeout=10)
+                    check(r.returncode == 0, f"could not cover {w}: {r.stderr.decode()}")
+                time.sleep(0.05)
+            wrong = differences(grab(x, box), expected)
+            check(not wrong, f"{attempt}: {len(wrong)} box pixels differ from render-box's, first at {wrong[:5]}")
+            # The record lists a tick as it starts, so the game-over tick
+            # whose handler shows the box is in it. Under the box the
+            # server has none of the game window's pixels.
+            game_wrong = differences(grab(x, wid), rendered_state(game.record()),
+                                     (bx - gx, by - gy, bw, bh))
+            check(not game_wrong, f"{attempt}: {len(game_wrong)} game pixels differ under the box")
+        # Both windows answer the window manager's pings while the box is up.
+        for w in (box, wid):
+            r = subprocess.run([tool("X11_HELPER"), "ping", w, "1000"], env=x.env, capture_output=True, timeout=10)
+            check(r.returncode == 0, f"window {w} did not answer a ping: {r.stderr.decode()}")
+        check(children(game.proc.pid) == [], f"the game has child processes: {children(game.proc.pid)}")
+        before = ticks(game)
+        x.focus(box)
+        x.keys("space")
+        check(game.wait(5) == 0, f"exit status {game.proc.returncode} after Space, not 0")
+        check(ticks(game) == before, "a tick ran while the box was up")
+        check(game.stderr() == "", f"the game printed {game.stderr()!r}")
+    run(body)
+
+
+def case_box_wm():
+    """Under openbox: the box opens over the game, takes the keyboard, and Return dismisses it."""
+    def body(x, game):
+        wid = reach_phase(x, game, "box")
+        box = x.windows()["GAME OVER"]
+        gx, gy, gw, gh = x.geometry(wid)
+        bx, by, bw, bh = x.geometry(box)
+        # The window manager adds a frame and may nudge the box; its middle
+        # stays over the game's.
+        dx, dy = bx + bw / 2 - (gx + gw / 2), by + bh / 2 - (gy + gh / 2)
+        check(abs(dx) <= 30 and abs(dy) <= 40, f"the box is {dx:+.0f},{dy:+.0f} px off the game's centre")
+        active = lambda: [int(w, 16) for w in re.findall(r"0x[0-9a-fA-F]+",
+                                                        x.run("xprop", "-root", "_NET_ACTIVE_WINDOW").stdout.decode())]
+        wait_for(lambda: active() == [int(box, 16)], 3, "the window manager did not make the box the active window")
+        wrong = differences(grab(x, box), rendered_box("SCORE 0"))
+        check(not wrong, f"{len(wrong)} box pixels differ from render-box's, first at {wrong[:5]}")
+        time.sleep(0.2)
+        x.keys("Return")  # to whatever has the focus: the box
+        check(game.wait(5) == 0, f"exit status {game.proc.returncode} after Return, not 0")
+        check(game.stderr() == "", f"the game printed {game.stderr()!r}")
+        no_windows_left(x)
+    run(body, wm=True)
+
+
+def case_signal(name, phase):
+    number = getattr(signal, "SIG" + name)
+
+    def body(x, game):
+        reach_phase(x, game, phase)
+        sent = time.monotonic()
+        game.proc.send_signal(number)
+        status = game.wait(5)
+        took = time.monotonic() - sent
+        check(status == 128 + number, f"exit status {status} after SIG{name}, not {128 + number}")
+        check(took < 1.0, f"the game took {took:.2f} s to end after SIG{name}")
+        check(game.stderr() == "", f"the game printed {game.stderr()!r}")
+        no_windows_left(x)
+    run(body)
+
+
+def case_kill_box():
+    """SIGKILL with the box up: nothing stays on the display, no process stays behind."""
+    def body(x, game):
+        reach_phase(x, game, "box")
+        left = children(game.proc.pid)
+        game.proc.kill()
+        game.proc.wait(5)
+        check(left == [], f"the game had child processes {left} with the box up")
+        no_windows_left(x)
+    run(body)
+
+
+def case_lost_display(phase):
+    def body(x, game):
+        reach_phase(x, game, phase)
+        x.proc.kill()
+        status = game.wait(5)
+        lines = game.stderr().splitlines()
+        check(status == 1, f"exit status {status} after the display went, not 1")
+        check(len(lines) == 1 and lines[0].startswith("torvane: lost the display"),
+              f"not one 'torvane: lost the display' line: {game.stderr()!r}")
+    run(body)
+
+
+def case_palette():
+    """An 8-bit display: one clear line and exit 1 before any tick, never a game played unseen."""
+    def body(x, game):
+        status = game.wait(10)
+        lines = game.stderr().splitlines()
+        check(status == 1, f"exit status {status} on an 8-bit display, not 1")
+        check(len(lines) == 1 and lines[0].startswith("torvane: cannot draw on this display"),
+              f"not one clear line: {game.stderr()!r}")
+        check(ticks(game) == 0 and "tick" not in game.record(), "ticks ran on a display the game cannot draw on")
+    run(body, screen="1024x768x8")
+
+
+def case_click_flood():
+    """Two thousand clicks at once mid-approach hold up no tick."""
+    def body(x, game):
+        wid = reach_phase(x, game, "approach")
+        gx, gy, _, _ = x.geometry(wid)
+        x.run("xdotool", "mousemove", str(gx + 50), str(gy + 50))
+        before = ticks(game)
+        r = x.run("xdotool", "click", "--repeat", "2000", "--delay", "0", "1")
+        check(r.returncode == 0, f"xdotool click failed: {r.stderr.decode()}")
+        game.wait_ticks(1, before + 10, 5)
+        late = []
+        for line in open(game.log_path):
+            w = line.split()
+            if w[0] == "tick":
+                late.append((int(w[2]) - int(w[3])) / 1e6)
+        worst = max(late[before:])
+        check(worst < 100, f"a tick came {worst:.0f} ms late during the click flood")
+        check(game.poll() is None, "the game ended during the click flood")
+    run(body)
+
+
+def case_out_of_memory():
+    """Start-up with less and less memory: each run plays (and is closed), or prints one line and ends with 1."""
+    if os.environ.get("TORVANE_SANITIZED") == "1":
+        print("skipped: a sanitizer build reserves more address space than any limit here allows")
+        sys.exit(SKIP)
+    x = xserver()
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            replay = os.path.join(d, "close")
+            with open(replay, "w") as f:
+                f.write("# torvane replay 1\nclose\n")
+            outcomes = {}
+            before_main = 0
+            limit = 48 << 20
+            while limit > 8 << 20:
+                lim = limit
+                r = subprocess.run([tool("TORVANE"), "--replay", replay], env=x.env, capture_output=True, timeout=20,
+                                   preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (lim, lim)))
+                err = r.stderr.decode(errors="replace")
+                lines = err.splitlines()
+                if r.returncode == 127 or (r.returncode == -signal.SIGABRT and
+                                           err == "terminate called without an active exception\n"):
+                    # The dynamic loader, or the C++ library's start-up before
+                    # main, ran out: none of the game's code had run yet.
+                    before_main += 1
+                    if before_main >= 8:
+                        break
+                else:
+                    check((r.returncode == 0 and err == "") or
+                          (r.returncode == 1 and len(lines) == 1 and lines[0].startswith("torvane: ")),
+                          f"with {lim >> 10} KiB: exit status {r.returncode}, standard error {err!r}")
+                    outcomes[lines[0] if lines else "played"] = lim
+                limit -= max(limit // 256, 32 << 10)
+            check("played" in outcomes, "the game never started, even with the most memory")
+            check(len(outcomes) >= 3, f"too few of the game's own outcomes were reached: {sorted(outcomes)}")
+    finally:
+        x.close()
+
+
+CASES = {
+    "shot": case_shot,                  # ARG: approach or flight
+    "box": case_box,
+    "box-wm": case_box_wm,
+    "signal": case_signal,              # ARGS: TERM, INT or HUP; approach, fall or box
+    "kill-box": case_kill_box,
+    "lost-display": case_lost_display,  # ARG: approach or box
+    "palette": case_palette,
+    "click-flood": case_click_flood,
+    "out-of-memory": case_out_of_memory,
+}
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] not in CASES:
+        sys.exit(f"usage: endings.py {{{'|'.join(CASES)}}} [ARG...]")
+    try:
+        CASES[sys.argv[1]](*sys.argv[2:])
+    except Failure as e:
+        print(f"FAIL: {e}", file=sys.stderr)
+        sys.exit(1)
+    print("ok")
