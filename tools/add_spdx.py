@@ -78,15 +78,19 @@ def comment_form(path, first_line):
 
 def tracked_files(root):
     try:
-        out = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True, check=True).stdout
-        return sorted(p for p in out.decode().split("\0") if p and os.path.isfile(os.path.join(root, p)))
+        top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"], capture_output=True, check=True)
+        if os.path.realpath(top.stdout.decode().strip()) == os.path.realpath(root):
+            out = subprocess.run(["git", "-C", root, "ls-files", "-z"], capture_output=True, check=True).stdout
+            return sorted(p for p in out.decode().split("\0") if p and os.path.isfile(os.path.join(root, p)))
     except (OSError, subprocess.CalledProcessError):
-        found = []
-        for top, dirs, files in os.walk(root):
-            rel = os.path.relpath(top, root)
-            dirs[:] = [d for d in dirs if not d.startswith(".git") and not (rel == "." and d.startswith("build"))]
-            found += [os.path.normpath(os.path.join(rel, f)) for f in files]
-        return sorted(found)
+        pass
+    # Not a git checkout (an unpacked source archive): every file, less the build trees.
+    found = []
+    for top, dirs, files in os.walk(root):
+        rel = os.path.relpath(top, root)
+        dirs[:] = [d for d in dirs if not d.startswith(".git") and not (rel == "." and d.startswith("build"))]
+        found += [os.path.normpath(os.path.join(rel, f)) for f in files]
+    return sorted(found)
 
 
 def has_tag(data):

@@ -14,7 +14,13 @@ command -v "$format" >/dev/null || { echo "check_format.sh: $format not found (t
 if [ $# -gt 0 ]; then
     files=("$@")
 else
-    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]; then
+        mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    else
+        # A source tree without git (an unpacked source archive).
+        mapfile -t files < <(find . -path './build*' -prune -o -path './.git' -prune -o \
+                                    \( -name '*.cpp' -o -name '*.h' \) -type f -print | sort)
+    fi
 fi
 [ ${#files[@]} -eq 0 ] && exit 0
 "$format" --dry-run --Werror "${files[@]}"
