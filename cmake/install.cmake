@@ -23,7 +23,6 @@ set(torvane_generated ${CMAKE_BINARY_DIR}/packaging)
 torvane_write_version_note(${CMAKE_SOURCE_DIR}/platform/version/version_note.cpp.in
                            ${torvane_generated}/version_note.cpp)
 add_library(torvane_version OBJECT ${torvane_generated}/version_note.cpp)
-torvane_layer(torvane_version platform/version)
 target_link_libraries(torvane_version PRIVATE torvane_warnings)
 
 if(TARGET torvane)
