@@ -22,7 +22,7 @@
    several starts.
 
 Instrumentation: both programs write TORVANE_TICK_LOG (see
-platform/sdl/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
+host/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
 time.monotonic_ns() reads. It is off unless that variable is set.
 """
 
@@ -30,7 +30,6 @@ import argparse
 import json
 import os
 import re
-import select
 import signal
 import statistics
 import subprocess
@@ -38,36 +37,13 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from xserver import Xvfb, XvfbError  # noqa: E402
+
 TICK = 65536 / 1193182
 PERIOD = {1: TICK, 2: TICK, 3: 0.5}
 STEADY_AFTER = 5.0  # seconds: the steady-state CPU figure leaves out start-up
-
-
-class XServer:
-    # -noreset: as on a desktop, the server does not start over each time its
-    # last client leaves (that would cost each start-up some 50 ms).
-    def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        data = b""
-        while not data.endswith(b"\n"):
-            ready, _, _ = select.select([r], [], [], 15)
-            chunk = os.read(r, 16) if ready else b""
-            if not chunk:
-                sys.exit("bench: Xvfb did not start")
-            data += chunk
-        os.close(r)
-        self.env = dict(os.environ, DISPLAY=":" + data.decode().strip())
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait()
-
-    def windows(self):
-        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env, capture_output=True).stdout.decode()
-        return {m.group(2): m.group(1) for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M)}
 
 
 class Log:
@@ -238,7 +214,10 @@ def main():
     sim = a.sim or os.path.join(a.build, "torvane-sim")
 
     presses = plan(sim)
-    x = XServer()
+    try:
+        x = Xvfb()
+    except XvfbError as e:
+        sys.exit(f"bench: {e}")
     try:
         g = play(x, game, a.seconds, presses)
         m = play(x, minimal, a.seconds, None)

@@ -1,6 +1,6 @@
 # Installing the game: the program with its version record, the desktop
-# entry, the icon theme's icons, the AppStream metainfo, and the Debian
-# package built from all of it with CPack.
+# entry, the icon theme's icons, the AppStream metainfo, the copyright file,
+# and the Debian package built from all of it with CPack.
 
 include(GNUInstallDirs)
 
@@ -23,7 +23,6 @@ set(torvane_generated ${CMAKE_BINARY_DIR}/packaging)
 torvane_write_version_note(${CMAKE_SOURCE_DIR}/platform/version/version_note.cpp.in
                            ${torvane_generated}/version_note.cpp)
 add_library(torvane_version OBJECT ${torvane_generated}/version_note.cpp)
-torvane_layer(torvane_version platform/version)
 target_link_libraries(torvane_version PRIVATE torvane_warnings)
 
 if(TARGET torvane)
@@ -69,6 +68,11 @@ install(FILES ${torvane_generated}/${TORVANE_DESKTOP_FILE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${torvane_generated}/${TORVANE_METAINFO_FILE}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The licences, as Debian's machine-readable copyright file: ours, and those of
+# the font glyphs and the PNG decoder built into the program.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${torvane_generated}/copyright @ONLY)
+install(FILES ${torvane_generated}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The metainfo's screenshot, also shipped with the game's documentation.
 set(TORVANE_SCREENSHOT_SOURCE ${CMAKE_SOURCE_DIR}/docs/screenshot.png)

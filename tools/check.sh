@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and runs every test: the game logic,
-# the pictures, the renderer, the real game in a real X server (Xvfb), the
-# installed files and the Debian package; then the game logic again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# the pictures, the renderer, the session, the real game in a real X server
+# (Xvfb), the installed files and the Debian package, the layers and the
+# style; then everything but the packaging again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash tools/deps.sh core endings
+bash tools/deps.sh core test endings
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF \
+    -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The sanitizer build runs every test but the packaging ones (which build the
-# release package again), the real-window tests against its own game. The one
-# leak LeakSanitizer is told to pass over is libdbus's, inside SDL's start-up.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=ON
+# release package again) and the style checks, the real-window tests against
+# its own game. The one leak LeakSanitizer is told to pass over is libdbus's,
+# inside SDL's start-up.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=ON \
+    -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE install
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE 'install|style'

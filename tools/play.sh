@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds, and starts the game.
+# Installs what building the game needs (none of the test tools), builds the
+# game alone, without the tests, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF -DBUILD_TESTING=OFF
 cmake --build build -j"$(nproc)" --target torvane
 exec ./build/torvane

@@ -60,14 +60,14 @@ const TimerDescription& TimerNamed(const FormDescription& d, std::string_view na
 }  // namespace
 
 Form::Form(const FormDescription& d, const PictureLoader& load)
-    : Timer1("Timer1", TimerNamed(d, "Timer1").interval),
-      Timer2("Timer2", TimerNamed(d, "Timer2").interval),
-      Timer3("Timer3", TimerNamed(d, "Timer3").interval),
+    : Timer1(TimerNamed(d, "Timer1").interval),
+      Timer2(TimerNamed(d, "Timer2").interval),
+      Timer3(TimerNamed(d, "Timer3").interval),
       caption_(d.caption),
       client_width_(d.client_width / kTwipsPerPixel),
       client_height_(d.client_height / kTwipsPerPixel) {
     for (const ImageDescription& img : d.images) {
-        PictureRef picture = img.picture.empty() ? nullptr : load(img.picture);
+        PictureRef picture = img.frame ? load(FramePictureName(img)) : nullptr;
         ControlArray& array = img.array == "usi" ? usi : hito;
         array.Add(Image(img.index, static_cast<float>(img.left / kTwipsPerPixel),
                         static_cast<float>(img.top / kTwipsPerPixel), img.width / kTwipsPerPixel,

@@ -17,15 +17,13 @@ namespace torvane {
 
 class Timer {
 public:
-    Timer(std::string_view name, int interval) : name_(name), interval_(interval) {}
-    const std::string& name() const { return name_; }
+    explicit Timer(int interval) : interval_(interval) {}
     int Interval() const { return interval_; }
 
     // Ticks come only while this is true. Timers are created enabled.
     bool Enabled = true;
 
 private:
-    std::string name_;
     int interval_;
 };
 
@@ -69,7 +67,6 @@ public:
     // itself is not counted.
     std::optional<int> FrameShownBy(int actor) const;
 
-    const std::vector<Image>& elements() const { return elements_; }
     void Add(Image image);
 
 private:

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace torvane {
@@ -12,12 +13,16 @@ namespace torvane {
 inline constexpr int kTwipsPerPixel = 15;
 
 struct ImageDescription {
-    std::string_view array;    // "usi" or "hito"
-    int index;                 // element of the control array
-    int left, top;             // twips
-    int width, height;         // twips
-    std::string_view picture;  // name of the frame picture it loads, empty for none
+    std::string_view array;  // "usi" or "hito"
+    int index;               // element of the control array
+    int left, top;           // twips
+    int width, height;       // twips
+    bool frame;              // holds a frame picture: the one named after it (FramePictureName)
 };
+
+// The frame picture a frame image holds is named after it: its array and
+// index, "hito3" for hito(3).
+std::string FramePictureName(const ImageDescription& image);
 
 struct TimerDescription {
     std::string_view name;
@@ -25,9 +30,7 @@ struct TimerDescription {
 };
 
 struct FormDescription {
-    std::string_view name;
     std::string_view caption;
-    std::string_view link_topic;
     int client_width, client_height;  // twips
     std::array<TimerDescription, 3> timers;
     std::array<ImageDescription, 15> images;

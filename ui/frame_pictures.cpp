@@ -1,6 +1,6 @@
 #include "ui/frame_pictures.h"
 
-#include <array>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -18,15 +18,12 @@
 
 namespace torvane {
 
-// Written at build time by assets/CMakeLists.txt from the committed PNG files.
+// Written at build time by assets/CMakeLists.txt from the committed PNG files
+// and its list of frames.
 std::span<const unsigned char> EmbeddedPng(std::string_view name);
+std::span<const std::string_view> EmbeddedFrameNames();
 
 namespace {
-
-constexpr std::array<std::string_view, 13> kFrameNames = {
-    "usi1",  "usi2",  "usi3",  "usi4",  "usi5",  "hito1", "hito2",
-    "hito3", "hito4", "hito5", "hito6", "hito7", "hito8",
-};
 
 struct StbFree {
     void operator()(stbi_uc* p) const { stbi_image_free(p); }
@@ -63,12 +60,11 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
     return picture;
 }
 
+std::span<const std::string_view> FrameNames() { return EmbeddedFrameNames(); }
+
 PictureRef DecodeFramePicture(std::string_view name) {
-    bool known = false;
-    for (std::string_view frame : kFrameNames) {
-        known = known || frame == name;
-    }
-    if (!known) {
+    const auto frames = FrameNames();
+    if (std::find(frames.begin(), frames.end(), name) == frames.end()) {
         throw std::invalid_argument("picture: no frame called \"" + std::string(name) + "\"");
     }
     return DecodePngPicture(EmbeddedPng(name));

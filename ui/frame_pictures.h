@@ -11,7 +11,11 @@
 
 namespace torvane {
 
-// Decodes the embedded frame picture with that name: "usi1".."usi5", "hito1".."hito8".
+// The frame pictures built into the program, by name: "usi1".."usi5",
+// "hito1".."hito8". Each is named after the frame image that holds it.
+std::span<const std::string_view> FrameNames();
+
+// Decodes the embedded frame picture with that name, one of FrameNames().
 // Throws std::invalid_argument for an unknown name, std::runtime_error if the data does not decode.
 PictureRef DecodeFramePicture(std::string_view name);
 

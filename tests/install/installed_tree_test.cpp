@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace torvane::install_test {
 namespace {
@@ -101,10 +105,103 @@ TEST(InstalledTree, MetainfoDescribesTheGame) {
         {"release", "<release version=\"1.00\""},
         {"screenshot", "<image type=\"source\">" + site() + "screenshot.png</image>"},
         {"content rating", "<content_rating type=\"oars-1.1\">"},
+        {"the game's licence", "<project_license>MIT</project_license>"},
+        {"the metainfo's own licence", "<metadata_license>CC0-1.0</metadata_license>"},
     };
     for (const auto& [what, want] : expected) {
         EXPECT_NE(text->find(want), std::string::npos) << what << ": no " << want;
     }
+}
+
+// The value of `field` in a paragraph, empty when it has none.
+std::string field(const Paragraph& p, const std::string& name) {
+    for (const auto& [k, v] : p) {
+        if (k == name) return v;
+    }
+    return "";
+}
+
+// The words of a text, so that line breaks and indents do not count.
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        if (w != ".") out.push_back(w);  // "." stands for an empty line in a control file
+    }
+    return out;
+}
+
+// Debian's machine-readable copyright format: a header, Files paragraphs each
+// with its copyright and licence, and the text of every licence named.
+TEST(InstalledTree, CopyrightFileNamesEveryLicenceInDebiansFormat) {
+    const auto text = read_file(kPrefix / "share/doc/torvane/copyright");
+    ASSERT_TRUE(text) << "no share/doc/torvane/copyright";
+    const auto paragraphs = deb822_paragraphs(*text);
+    ASSERT_TRUE(paragraphs) << "not in the control-file syntax";
+    ASSERT_GE(paragraphs->size(), 2u);
+
+    const Paragraph& header = paragraphs->front();
+    EXPECT_EQ(field(header, "Format"), "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    EXPECT_EQ(field(header, "Upstream-Name"), "Torvane");
+    EXPECT_EQ(field(header, "Upstream-Contact"), TORVANE_TEST_MAINTAINER);
+    EXPECT_EQ(field(header, "Source"), kHomepage);
+
+    // Short licence name -> its text, from the stand-alone License paragraphs.
+    std::map<std::string, std::string> licence_texts;
+    std::vector<Paragraph> files;
+    for (std::size_t i = 1; i < paragraphs->size(); ++i) {
+        const Paragraph& p = (*paragraphs)[i];
+        const std::string licence = field(p, "License");
+        ASSERT_FALSE(licence.empty()) << "paragraph " << i << " names no licence";
+        if (field(p, "Files").empty()) {
+            const std::size_t newline = licence.find('\n');
+            ASSERT_NE(newline, std::string::npos) << "the licence " << licence << " has no text";
+            licence_texts[licence.substr(0, newline)] = licence.substr(newline + 1);
+        } else {
+            EXPECT_FALSE(field(p, "Copyright").empty()) << "Files: " << field(p, "Files") << " has no Copyright";
+            files.push_back(p);
+        }
+    }
+    // Every licence a Files paragraph names has its text, and only one line is
+    // its name ("A or B" offers a choice).
+    for (const Paragraph& p : files) {
+        const std::string expression = field(p, "License");
+        ASSERT_EQ(expression.find('\n'), std::string::npos) << expression;
+        std::istringstream names(expression);
+        for (std::string name; names >> name;) {
+            if (name == "or" || name == "and") continue;
+            EXPECT_EQ(licence_texts.count(name), 1u) << "no text for the licence " << name;
+        }
+    }
+
+    auto files_of = [&](const std::string& pattern) -> const Paragraph* {
+        for (const Paragraph& p : files) {
+            if (field(p, "Files").find(pattern) != std::string::npos) return &p;
+        }
+        return nullptr;
+    };
+    // Ours: MIT, word for word the licence in the source tree.
+    const Paragraph* ours = files_of("*");
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(field(*ours, "License"), "MIT");
+    const auto licence_file = read_file(TORVANE_TEST_LICENSE);
+    ASSERT_TRUE(licence_file) << "cannot read " << TORVANE_TEST_LICENSE;
+    const std::size_t permission = licence_file->find("Permission is hereby granted");
+    ASSERT_NE(permission, std::string::npos);
+    EXPECT_EQ(words(licence_texts["MIT"]), words(licence_file->substr(permission)));
+    EXPECT_NE(field(*ours, "Copyright").find("the Torvane developers"), std::string::npos);
+    // The font glyphs built in: public domain, and the font named.
+    const Paragraph* glyphs = files_of("font_glyphs");
+    ASSERT_TRUE(glyphs);
+    EXPECT_TRUE(field(*glyphs, "License").starts_with("public-domain")) << field(*glyphs, "License");
+    EXPECT_NE(field(*glyphs, "Comment").find("Shinonome"), std::string::npos);
+    // stb_image: MIT or public domain, as stb offers it.
+    const Paragraph* stb = files_of("stb_image");
+    ASSERT_TRUE(stb);
+    const std::string stb_licence = field(*stb, "License");
+    EXPECT_NE(stb_licence.find("MIT"), std::string::npos) << stb_licence;
+    EXPECT_NE(stb_licence.find("public-domain"), std::string::npos) << stb_licence;
+    EXPECT_NE(stb_licence.find(" or "), std::string::npos) << stb_licence;
 }
 
 TEST(InstalledTree, ScreenshotIsTheCommittedOne) {

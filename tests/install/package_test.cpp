@@ -112,6 +112,7 @@ TEST_F(Package, CarriesTheInstalledTree) {
              std::string("share/icons/hicolor/128x128/apps/torvane.png"),
              std::string("share/icons/hicolor/256x256/apps/torvane.png"),
              std::string("share/doc/torvane/screenshot.png"),
+             std::string("share/doc/torvane/copyright"),
          }) {
         EXPECT_EQ(packaged.count(wanted), 1u) << wanted << " is not in the package";
     }

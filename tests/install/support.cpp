@@ -213,4 +213,30 @@ std::vector<std::pair<std::string, std::string>> desktop_entry(const std::string
     return entries;
 }
 
+std::optional<std::vector<Paragraph>> deb822_paragraphs(const std::string& text) {
+    std::vector<Paragraph> paragraphs;
+    std::istringstream in(text);
+    std::string line;
+    bool open = false;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            open = false;
+            continue;
+        }
+        if (line[0] == ' ' || line[0] == '\t') {
+            if (!open || paragraphs.back().empty()) return std::nullopt;
+            paragraphs.back().back().second += "\n" + line.substr(1);
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0) return std::nullopt;
+        if (!open) paragraphs.emplace_back();
+        open = true;
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        paragraphs.back().emplace_back(line.substr(0, colon), value);
+    }
+    return paragraphs;
+}
+
 }  // namespace torvane::install_test

@@ -59,4 +59,12 @@ CommandResult run(const std::vector<std::string>& argv);
 // Key/value pairs of the [Desktop Entry] group of a desktop file.
 std::vector<std::pair<std::string, std::string>> desktop_entry(const std::string& text);
 
+// The paragraphs of a Debian control-style file (deb822: "Field: value"
+// lines, continuation lines starting with a space, paragraphs apart by blank
+// lines), each field's value with its continuation lines joined by '\n' and
+// the leading space of each taken off. nullopt when a line is neither a
+// field nor a continuation.
+using Paragraph = std::vector<std::pair<std::string, std::string>>;
+std::optional<std::vector<Paragraph>> deb822_paragraphs(const std::string& text);
+
 }  // namespace torvane::install_test

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/form_description.h"
 #include "ui/frame_pictures.h"
 
 namespace torvane {
@@ -755,6 +756,20 @@ TEST(Icon, AMaroonBullFacingLeftFillingTheSquare) {
 }
 
 // ---------------------------------------------------------------- the decoder
+
+// The form's frame images and the frame pictures built in are one set: each
+// frame image finds the picture named after it, and each picture is held by
+// one frame image.
+TEST(Decoder, EveryFrameImageHoldsOneOfTheFramesBuiltIn) {
+    std::multiset<std::string> held;
+    for (const ImageDescription& image : Form1Description().images) {
+        if (!image.frame) continue;
+        held.insert(FramePictureName(image));
+        EXPECT_NO_THROW(DecodeFramePicture(FramePictureName(image))) << FramePictureName(image);
+    }
+    const auto names = FrameNames();
+    EXPECT_EQ(held, std::multiset<std::string>(names.begin(), names.end()));
+}
 
 class UnknownFrame : public ::testing::TestWithParam<const char*> {};
 

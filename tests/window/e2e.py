@@ -15,11 +15,14 @@ DUMP_PICTURE and X11_HELPER (helpers built beside the tests).
 import json
 import os
 import re
-import select
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xserver import Xvfb, XvfbError  # noqa: E402
 
 TICK = 65536 / 1193182  # the PC clock tick the game's timers run on, seconds
 FALL_TICKS = 5
@@ -43,46 +46,14 @@ def tool(name):
     return path
 
 
-class XServer:
-    """An Xvfb of its own, 24-bit so that colours come back exactly."""
+class XServer(Xvfb):
+    """An Xvfb of its own (tests/support/xserver.py), with what the cases ask of it."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                self.close()
-                raise Failure("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-
-    def run(self, *args, **kw):
-        return subprocess.run(args, env=self.env, capture_output=True, timeout=20, **kw)
-
-    def windows(self):
-        """Top-level windows as {name: id}."""
-        out = self.run("xwininfo", "-root", "-children").stdout.decode(errors="replace")
-        found = {}
-        for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
-            found.setdefault(m.group(2), m.group(1))
-        return found
+        try:
+            super().__init__()
+        except XvfbError as e:
+            raise Failure(str(e))
 
     def wait_window(self, name, timeout, game=None):
         deadline = time.monotonic() + timeout
