@@ -16,7 +16,7 @@ set(TORVANE_HOMEPAGE "https://torvane.invalid/" CACHE STRING
 # spaces after the full stop, as in the original.
 set(TORVANE_INSTRUCTION_JA "向かってくる牛を倒してください。  「ｚ」で正拳突き")
 
-# The day this port's 1.00 came out, for the metainfo's release entry. The
+# The day Torvane 1.00 came out, for the metainfo's release entry. The
 # record itself carries no date, as the original's did not.
 set(TORVANE_RELEASE_DATE "2026-12-18")
 
