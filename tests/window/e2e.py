@@ -46,11 +46,11 @@ def tool(name):
 class XServer:
     """An Xvfb of its own, 24-bit so that colours come back exactly."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768"):
         read_end, write_end = os.pipe()
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write_end)
         number = b""
@@ -117,7 +117,7 @@ class XServer:
 
 
 class Game:
-    def __init__(self, x, tick_log=True):
+    def __init__(self, x, tick_log=True, args=()):
         self.dir = tempfile.TemporaryDirectory()
         self.log_path = os.path.join(self.dir.name, "ticks")
         self.err_path = os.path.join(self.dir.name, "stderr")
@@ -126,7 +126,7 @@ class Game:
             env["TORVANE_TICK_LOG"] = self.log_path
         self.started = time.monotonic()
         with open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([tool("TORVANE")], env=env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([tool("TORVANE"), *args], env=env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err)
 
     def poll(self):
