@@ -14,10 +14,6 @@ FrameScale FitFrame(int frame_w, int frame_h, int window_w, int window_h) {
     return s;
 }
 
-void WindowPixelSize(SDL_Window* window, int& width, int& height) {
-    SDL_GetWindowSizeInPixels(window, &width, &height);
-}
-
 namespace {
 
 // Rectangle `r` of the frame as window pixels, cut to a dst_w x dst_h window.
@@ -64,17 +60,95 @@ void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, co
 
 namespace {
 
-// The usual X11 visual and SDL's own Wayland surface: our pixels byte for byte.
+// The usual X11 visual: our pixels byte for byte.
 bool SameBytes(const SDL_Surface* surface) {
     const Uint32 format = surface->format->format;
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-// Writes each rectangle (in window pixels, already cut to the surface) of a
-// window-sized ARGB picture `draw` produces into the surface, and shows them.
+// Wayland has no native framebuffer, and the surface SDL would make up for
+// it there is as large as the window's size in the compositor's units, not
+// in its pixels: a high-DPI window's pixels would be smoothed out again. So
+// there the window gets a renderer, and a texture of its own pixels that
+// only the changed rectangles are written to.
+struct RendererTarget {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;  // what the texture holds, ARGB
+
+    ~RendererTarget() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+    }
+};
+
+constexpr const char* kTargetKey = "torvane-present";
+
+bool NeedsRenderer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// The window's renderer target, made or resized to the window's pixels.
+RendererTarget* RendererFor(SDL_Window* window) {
+    auto* target = static_cast<RendererTarget*>(SDL_GetWindowData(window, kTargetKey));
+    if (!target) {
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) return nullptr;
+        target = new RendererTarget;
+        target->renderer = renderer;
+        SDL_SetWindowData(window, kTargetKey, target);
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(target->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    if (w != target->w || h != target->h || !target->texture) {
+        if (target->texture) SDL_DestroyTexture(target->texture);
+        target->texture = SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!target->texture) return nullptr;
+        target->w = w;
+        target->h = h;
+        target->pixels.assign(static_cast<std::size_t>(w) * h, 0xFF000000u);
+    }
+    return target;
+}
+
+// The size of what a present writes to, in the window's pixels.
+bool TargetSize(SDL_Window* window, int& w, int& h) {
+    if (NeedsRenderer()) {
+        RendererTarget* target = RendererFor(window);
+        if (!target) return false;
+        w = target->w;
+        h = target->h;
+        return true;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    w = surface->w;
+    h = surface->h;
+    return true;
+}
+
+// Lets `draw` write a window-sized ARGB picture, of which it changes only
+// the rectangles `shown` (in window pixels, inside the window), and shows
+// them.
 template <class Draw>
-bool WriteAndShow(SDL_Window* window, SDL_Surface* surface, const std::vector<SDL_Rect>& shown, Draw draw) {
+bool WriteAndShow(SDL_Window* window, const std::vector<SDL_Rect>& shown, Draw draw) {
     if (shown.empty()) return true;
+    if (NeedsRenderer()) {
+        RendererTarget* target = RendererFor(window);
+        if (!target) return false;
+        draw(target->pixels.data(), target->w * 4);
+        for (const SDL_Rect& r : shown)
+            SDL_UpdateTexture(target->texture, &r, target->pixels.data() + static_cast<std::ptrdiff_t>(r.y) * target->w + r.x,
+                              target->w * 4);
+        // A renderer's back buffer holds nothing once shown: all of it each time.
+        SDL_RenderCopy(target->renderer, target->texture, nullptr, nullptr);
+        SDL_RenderPresent(target->renderer);
+        return true;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) return false;
     if (SameBytes(surface)) {
@@ -98,6 +172,14 @@ bool WriteAndShow(SDL_Window* window, SDL_Surface* surface, const std::vector<SD
 
 }  // namespace
 
+void WindowPixelSize(SDL_Window* window, int& width, int& height) {
+    if (!TargetSize(window, width, height)) SDL_GetWindowSizeInPixels(window, &width, &height);
+}
+
+void ForgetWindow(SDL_Window* window) {
+    delete static_cast<RendererTarget*>(SDL_SetWindowData(window, kTargetKey, nullptr));
+}
+
 bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch) {
     const SDL_Rect all{0, 0, width, height};
     return PresentPixels(window, pixels, width, height, pitch, &all, 1);
@@ -110,35 +192,33 @@ bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, i
 
 bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
                    const SDL_Rect* rects, int count, const FrameScale& scale) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
+    int w = 0, h = 0;
+    if (!TargetSize(window, w, h)) return false;
     const SDL_Rect frame{0, 0, width, height};
     std::vector<SDL_Rect> inside, shown;
     for (int i = 0; i < count; ++i) {
         SDL_Rect r, out;
-        if (!SDL_IntersectRect(&rects[i], &frame, &r) || !ScaledBounds(r, scale, surface->w, surface->h, out))
-            continue;
+        if (!SDL_IntersectRect(&rects[i], &frame, &r) || !ScaledBounds(r, scale, w, h, out)) continue;
         inside.push_back(r);
         shown.push_back(out);
     }
-    return WriteAndShow(window, surface, shown, [&](std::uint32_t* dst, int dst_pitch) {
-        for (const SDL_Rect& r : inside) ScaleRect(pixels, width, height, pitch, r, scale, dst, surface->w, surface->h, dst_pitch);
+    return WriteAndShow(window, shown, [&](std::uint32_t* dst, int dst_pitch) {
+        for (const SDL_Rect& r : inside) ScaleRect(pixels, width, height, pitch, r, scale, dst, w, h, dst_pitch);
     });
 }
 
 bool PresentWholeWindow(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
                         const FrameScale& scale) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return false;
-    const std::vector<SDL_Rect> all{SDL_Rect{0, 0, surface->w, surface->h}};
-    return WriteAndShow(window, surface, all, [&](std::uint32_t* dst, int dst_pitch) {
+    int w = 0, h = 0;
+    if (!TargetSize(window, w, h)) return false;
+    const std::vector<SDL_Rect> all{SDL_Rect{0, 0, w, h}};
+    return WriteAndShow(window, all, [&](std::uint32_t* dst, int dst_pitch) {
         auto* bytes = reinterpret_cast<unsigned char*>(dst);
-        for (int y = 0; y < surface->h; ++y) {
+        for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) * dst_pitch);
-            std::fill(row, row + surface->w, 0xFF000000u);
+            std::fill(row, row + w, 0xFF000000u);
         }
-        ScaleRect(pixels, width, height, pitch, SDL_Rect{0, 0, width, height}, scale, dst, surface->w, surface->h,
-                  dst_pitch);
+        ScaleRect(pixels, width, height, pitch, SDL_Rect{0, 0, width, height}, scale, dst, w, h, dst_pitch);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Showing a finished frame: SDL's window surface, without SDL's accelerated
-// renderer. On X11 that is the native framebuffer; on Wayland, which has
-// none, SDL keeps the surface in a texture of its own.
+// Showing a finished frame. On X11: SDL's native framebuffer (the window
+// surface), without SDL's accelerated renderer. On Wayland, which has no
+// native framebuffer: a renderer and a texture of the window's own pixels.
 //
 // A frame is shown at a whole scale: each of its pixels becomes a block of
 // factor x factor window pixels of exactly its colour, and the frame sits at
@@ -28,9 +28,13 @@ struct FrameScale {
 // an odd pixel left over goes to the right and the bottom.
 FrameScale FitFrame(int frame_w, int frame_h, int window_w, int window_h);
 
-// The window's size in its own pixels (on a high-DPI Wayland output, more
-// than its size in the compositor's units).
+// The window's size in its own pixels, as presents here see it (on a
+// high-DPI Wayland output, more than its size in the compositor's units).
 void WindowPixelSize(SDL_Window* window, int& width, int& height);
+
+// Lets go of what presenting keeps for a window (its renderer on Wayland):
+// before the window is destroyed.
+void ForgetWindow(SDL_Window* window);
 
 // Writes rectangle `r` of a width x height frame (0xAARRGGBB, pitch in
 // bytes) into a dst_w x dst_h buffer of the same pixels, scaled and placed
