@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and runs every test: the game logic,
-# the pictures, the renderer, the real game in a real X server (Xvfb), the
+# the pictures, the renderer, the real game in a real X server (Xvfb, with
+# openbox where a window manager is needed) and on Wayland (a headless sway), the
 # installed files and the Debian package; then the game logic again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash tools/deps.sh
+bash tools/deps.sh core displays
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF
 cmake --build build -j"$jobs"

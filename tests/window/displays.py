@@ -86,10 +86,15 @@ class Recording:
         return [line.split()[1:] for line in self.text().splitlines() if line.startswith("key ")]
 
 
-def still_shot(recording, grab, tries=8):
-    """A screenshot and the recording it shows: one that no event came in the middle of."""
+def still_shot(recording, grab, tries=8, settle=0.1):
+    """A screenshot and the recording it shows: one that no event came in the middle of.
+
+    An event is recorded before its frame is presented, and a compositor
+    shows a frame some time after that: the screenshot waits `settle`
+    seconds after the first read of the recording."""
     for _ in range(tries):
         before = recording.text()
+        time.sleep(settle)
         shot = grab()
         if recording.text() == before:
             return before, shot

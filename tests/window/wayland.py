@@ -196,7 +196,35 @@ def case_punch():
     with_sway(body, floating=True)
 
 
+def case_fullscreen():
+    """Alt+Enter: the whole output, the frame as large as fits in the middle; again: the window back."""
+    def body(sway, play):
+        def wait_size(size, what):
+            deadline = time.monotonic() + 5
+            while (rect := sway.window(5, play.game))[2:] != size:
+                check(time.monotonic() < deadline, f"{what}: the window is {rect[2:]}, not {size}")
+                time.sleep(0.02)
+            return rect
+
+        def alt_enter():
+            r = sway.run("wtype", "-M", "alt", "-k", "Return", "-m", "alt")
+            check(r.returncode == 0, f"wtype failed: {r.stderr.decode()}")
+
+        windowed = wait_size(CLIENT, "at start")
+        alt_enter()
+        rect = wait_size(OUTPUT, "after Alt+Enter")
+        play.game.wait_ticks(3, 1, 15)
+        script, shot = still_shot(play.recording, lambda: sway.grab(rect))
+        check(compare(shot, script, "fullscreen") == (2, 164, 99), "not at scale 2 in the middle")
+        alt_enter()
+        check(wait_size(CLIENT, "after the second Alt+Enter") == windowed, "the window did not come back where it was")
+        keys = play.recording.keys()
+        check(not any(k[0] == "13" for k in keys), f"the chord's Enter reached the game: {keys}")
+    with_sway(body, floating=True)
+
+
 CASES = {
+    "fullscreen": case_fullscreen,
     "tiled": case_tiled,
     "floating": case_floating,  # ARG: the output's scale
     "punch": case_punch,
