@@ -324,13 +324,15 @@ def scales(game, presses, seconds):
             runs[n] = play(x, game, seconds, presses, ("--scale", str(n)))
     finally:
         x.close()
-    print(f"The game at each scale under Xvfb, {seconds:.0f} s of play each, steady CPU as above")
+    print(f"The game at each scale under Xvfb, {seconds:.0f} s of play each; CPU leaves out the first {STEADY_AFTER:.0f} s")
     cpu = {n: r["steady_cpu"] / r["steady_wall"] * 100 for n, r in runs.items()}
     for n, r in runs.items():
         row(f"CPU steady at --scale {n} ({476 * n}x{261 * n})", f"{cpu[n]:.2f}", "%", "(shown)", True)
         row(f"peak resident memory at --scale {n}", f"{r['rss_kb'] / 1024:.1f}", "MB", "(shown)", True)
     ratio = cpu[3] / cpu[1] if cpu[1] else float("inf")
     row("CPU at --scale 3 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
+    memory = runs[3]["rss_kb"] / runs[1]["rss_kb"]
+    row("peak memory at --scale 3 / at --scale 1", f"{memory:.2f}", "x", "<= 1.5 x", memory <= 1.5)
 
 
 if __name__ == "__main__":
