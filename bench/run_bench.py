@@ -20,6 +20,10 @@
    scaled to 1,000 ticks.
 3. Start-up: time from spawning the game to its first presented frame, over
    several starts.
+4. Scales: the same perfect game at --scale 1 to 4 (--scale-seconds each),
+   CPU in the steady state and peak resident memory at each. Only the
+   changed rectangles are scaled, so a larger window should cost little more.
+   --scales-only measures this part alone.
 
 Instrumentation: both programs write TORVANE_TICK_LOG (see
 host/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
@@ -44,6 +48,13 @@ from xserver import Xvfb, XvfbError  # noqa: E402
 TICK = 65536 / 1193182
 PERIOD = {1: TICK, 2: TICK, 3: 0.5}
 STEADY_AFTER = 5.0  # seconds: the steady-state CPU figure leaves out start-up
+
+
+def start_x(screen="1024x768x24"):
+    try:
+        return Xvfb(screen=screen)
+    except XvfbError as e:
+        sys.exit(f"bench: {e}")
 
 
 class Log:
@@ -83,10 +94,10 @@ def tick_errors(lines):
     return out
 
 
-def spawn(program, env, log_path):
+def spawn(program, env, log_path, args=()):
     env = dict(env, TORVANE_TICK_LOG=log_path)
     t0 = time.monotonic_ns()
-    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return proc, t0
 
 
@@ -145,11 +156,11 @@ def plan(sim):
     return presses
 
 
-def play(x, program, seconds, presses):
+def play(x, program, seconds, presses, args=()):
     """Runs `program` for `seconds` of play, pressing Z after the planned ticks."""
     with tempfile.TemporaryDirectory() as d:
         log = Log(os.path.join(d, "ticks"))
-        proc, t0 = spawn(program, x.env, log.path)
+        proc, t0 = spawn(program, x.env, log.path, args)
         if presses:
             wid = None
             while wid is None and proc.poll() is None:
@@ -208,16 +219,18 @@ def main():
     ap.add_argument("--sim")
     ap.add_argument("--seconds", type=float, default=60)
     ap.add_argument("--starts", type=int, default=10)
+    ap.add_argument("--scale-seconds", type=float, default=30)
+    ap.add_argument("--scales-only", action="store_true")
     a = ap.parse_args()
     game = a.game or os.path.join(a.build, "torvane")
     minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
     sim = a.sim or os.path.join(a.build, "torvane-sim")
 
     presses = plan(sim)
-    try:
-        x = Xvfb()
-    except XvfbError as e:
-        sys.exit(f"bench: {e}")
+    if a.scales_only:
+        scales(game, presses, a.scale_seconds)
+        return
+    x = start_x()
     try:
         g = play(x, game, a.seconds, presses)
         m = play(x, minimal, a.seconds, None)
@@ -282,6 +295,27 @@ def main():
     row("start to first frame, the played game", f"{g['first']:.1f}", "ms", "<= 100 ms", g["first"] <= 100)
     row("peak resident memory, game", f"{g['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB", g["rss_kb"] <= 20 * 1024)
     row("peak resident memory, minimal", f"{m['rss_kb'] / 1024:.1f}", "MB", "(yardstick)", True)
+    scales(game, presses, a.scale_seconds)
+
+
+def scales(game, presses, seconds):
+    """The game at --scale 1 to 4: steady CPU and peak memory at each."""
+    x = start_x("2000x1200x24")  # room for 4 x 476 by 4 x 261
+    runs = {}
+    try:
+        for n in range(1, 5):
+            runs[n] = play(x, game, seconds, presses, ("--scale", str(n)))
+    finally:
+        x.close()
+    print(f"The game at each scale under Xvfb, {seconds:.0f} s of play each; CPU leaves out the first {STEADY_AFTER:.0f} s")
+    cpu = {n: r["steady_cpu"] / r["steady_wall"] * 100 for n, r in runs.items()}
+    for n, r in runs.items():
+        row(f"CPU steady at --scale {n} ({476 * n}x{261 * n})", f"{cpu[n]:.2f}", "%", "(shown)", True)
+        row(f"peak resident memory at --scale {n}", f"{r['rss_kb'] / 1024:.1f}", "MB", "(shown)", True)
+    ratio = cpu[3] / cpu[1] if cpu[1] else float("inf")
+    row("CPU at --scale 3 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
+    memory = runs[3]["rss_kb"] / runs[1]["rss_kb"]
+    row("peak memory at --scale 3 / at --scale 1", f"{memory:.2f}", "x", "<= 1.5 x", memory <= 1.5)
 
 
 if __name__ == "__main__":

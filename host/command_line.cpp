@@ -15,9 +15,11 @@ constexpr const char* kVersionLine = "torvane " TORVANE_VERSION_TEXT;
 
 struct App {
     CLI::App app{"Torvane: knock down the bull that charges at you. Z throws the punch.", "torvane"};
-    std::string record, replay;
+    std::string record, replay, scale;
+    bool fullscreen = false;
     CLI::Option* record_option = nullptr;
     CLI::Option* replay_option = nullptr;
+    CLI::Option* scale_option = nullptr;
 
     App() {
         app.set_help_flag("--help", "Show this help and exit");
@@ -26,8 +28,25 @@ struct App {
                             ->type_name("FILE");
         replay_option =
             app.add_option("--replay", replay, "Show the game recorded in FILE at its own speed")->type_name("FILE");
+        // Read as text and checked here, so that a bad value gets one plain line.
+        scale_option = app.add_option("--scale", scale,
+                                      "Show each game pixel as an N x N block (1 to 8; default: the desktop's scale)")
+                           ->type_name("N");
+        app.add_flag("--fullscreen", fullscreen, "Start fullscreen (Alt+Enter switches back and forth)");
     }
 };
+
+// A whole number from kMinScale to kMaxScale, written plainly (digits only).
+std::optional<int> ParseScale(const std::string& text) {
+    if (text.empty() || text.size() > 2) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < kMinScale || value > kMaxScale) return std::nullopt;
+    return value;
+}
 
 }  // namespace
 
@@ -53,6 +72,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     CommandLine options;
     if (*a.record_option) options.record = a.record;
     if (*a.replay_option) options.replay = a.replay;
+    if (*a.scale_option) {
+        options.scale = ParseScale(a.scale);
+        if (!options.scale) {
+            err << "torvane: --scale " << a.scale << ": not a whole number from " << kMinScale << " to " << kMaxScale
+                << "\n";
+            return {std::nullopt, kUsageExit};
+        }
+    }
+    options.fullscreen = a.fullscreen;
     return {options, 0};
 }
 

@@ -17,7 +17,15 @@ namespace torvane {
 struct CommandLine {
     std::optional<std::string> record;  // --record FILE
     std::optional<std::string> replay;  // --replay FILE
+    // --scale N: each game pixel an N x N block of the screen's pixels;
+    // without it the backend follows the desktop's own scale.
+    std::optional<int> scale;
+    bool fullscreen = false;  // --fullscreen
 };
+
+// The whole scales a window can be asked for.
+inline constexpr int kMinScale = 1;
+inline constexpr int kMaxScale = 8;
 
 // Exit status for a command line (or a file it names) that cannot be used.
 inline constexpr int kUsageExit = 2;
@@ -34,7 +42,8 @@ std::string Usage(const std::string& program);
 
 // --help prints the usage on `out` (exit 0), --version prints "torvane 1.00"
 // (exit 0); an unknown option or a missing value prints the problem and the
-// usage on `err` (exit 2).
+// usage on `err` (exit 2). A --scale that is not a whole number from 1 to 8
+// prints one line naming the option (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 struct GamePlan {

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and runs every test: the game logic,
 # the pictures, the renderer, the session, the real game in a real X server
-# (Xvfb), the installed files and the Debian package, the layers and the
+# (Xvfb, with openbox where a window manager is needed) and on Wayland (a
+# headless sway), the installed files and the Debian package, the layers and the
 # style; then everything but the packaging again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash tools/deps.sh core test endings
+bash tools/deps.sh core test endings displays
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF \
     -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF

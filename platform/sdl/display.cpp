@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace torvane {
@@ -43,6 +45,15 @@ void WatchForLostDisplay() {
 #ifdef SDL_VIDEO_DRIVER_X11
     XSetIOErrorHandler(LostDisplay);
 #endif
+}
+
+bool RoomToStartDisplay() {
+    // More than Xlib's locale set-up takes once SDL has opened the display
+    // (found by starting the game under ever smaller address-space limits);
+    // only reserved, never touched, so it costs no memory.
+    constexpr std::size_t kMargin = 2u << 20;
+    const std::unique_ptr<char[]> margin(new (std::nothrow) char[kMargin]);
+    return margin != nullptr;
 }
 
 bool CanDrawOn(SDL_Window* window, std::string& why) {

@@ -15,6 +15,12 @@ namespace torvane {
 // from their first request.
 void WatchForLostDisplay();
 
+// Whether there is room to start the display at all. Xlib does not survive
+// every failed allocation while it opens a display (it can crash in its
+// locale set-up), so before SDL starts the game makes sure that a generous
+// margin of memory can still be had, and otherwise ends with one line.
+bool RoomToStartDisplay();
+
 // Whether the window's surface takes the game's pixels: true colour of 15
 // bits or more. A palette display (8-bit) would show the game black. False
 // with the reason in `why`.

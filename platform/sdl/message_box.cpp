@@ -1,5 +1,7 @@
 #include "platform/sdl/message_box.h"
 
+#include <algorithm>
+
 #include "platform/sdl/present.h"
 #include "ui/message_box.h"
 
@@ -13,11 +15,23 @@ bool Dismisses(SDL_Keycode key) {
 
 }  // namespace
 
-bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt,
+bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why) {
     const MessageBoxLayout layout(prompt);
     Frame frame(layout.width(), layout.height());
     layout.Draw(frame);
+
+    // Window sizes are in the window system's units; on a high-DPI Wayland
+    // output a unit is several pixels, and the game window tells how many.
+    int per_unit = 1;
+    if (owner) {
+        int units_w = 0, units_h = 0, pixels_w = 0, pixels_h = 0;
+        SDL_GetWindowSize(owner, &units_w, &units_h);
+        WindowPixelSize(owner, pixels_w, pixels_h);
+        if (units_w > 0 && pixels_w >= units_w) per_unit = pixels_w / units_w;
+    }
+    const int unit_scale = std::max(1, scale / per_unit);
+    const int box_w = layout.width() * unit_scale, box_h = layout.height() * unit_scale;
 
     // Centred over the game window, where the window system lets a program
     // place its windows (a window manager may still place it itself).
@@ -26,14 +40,14 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
         int ox = 0, oy = 0, ow = 0, oh = 0;
         SDL_GetWindowPosition(owner, &ox, &oy);
         SDL_GetWindowSize(owner, &ow, &oh);
-        x = ox + (ow - layout.width()) / 2;
-        y = oy + (oh - layout.height()) / 2;
+        x = ox + (ow - box_w) / 2;
+        y = oy + (oh - box_h) / 2;
     }
     // A dialog to the window manager: no maximise or minimise, kept above
     // its owner.
     SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-    SDL_Window* box = SDL_CreateWindow(title.c_str(), x, y, layout.width(), layout.height(),
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    SDL_Window* box = SDL_CreateWindow(title.c_str(), x, y, box_w, box_h,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     if (!box) {
         why = SDL_GetError();
@@ -45,10 +59,24 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
     SDL_SetWindowInputFocus(box);
     const Uint32 box_id = SDL_GetWindowID(box);
     const Uint32 owner_id = owner ? SDL_GetWindowID(owner) : 0;
+    FrameScale fit;
     const auto present = [&] {
-        PresentPixels(box, frame.data(), frame.width(), frame.height(), frame.pitch());
+        int w = 0, h = 0;
+        WindowPixelSize(box, w, h);
+        fit = FitFrame(frame.width(), frame.height(), w, h);
+        PresentWholeWindow(box, frame.data(), frame.width(), frame.height(), frame.pitch(), fit);
     };
     present();
+    // A point of the box window (in units) on the box's own pixel grid.
+    const auto on_button = [&](int ux, int uy) {
+        int units_w = 0, units_h = 0, pixels_w = 0, pixels_h = 0;
+        SDL_GetWindowSize(box, &units_w, &units_h);
+        WindowPixelSize(box, pixels_w, pixels_h);
+        const int px = units_w > 0 ? ux * pixels_w / units_w : ux, py = units_h > 0 ? uy * pixels_h / units_h : uy;
+        const int fx = px - fit.x, fy = py - fit.y;
+        if (fx < 0 || fy < 0) return false;
+        return layout.InButton(fx / fit.factor, fy / fit.factor);
+    };
 
     bool pressed_on_ok = false;
     for (bool done = false; !done;) {
@@ -77,12 +105,12 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID == box_id && event.button.button == SDL_BUTTON_LEFT)
-                pressed_on_ok = layout.InButton(event.button.x, event.button.y);
+                pressed_on_ok = on_button(event.button.x, event.button.y);
             break;
         case SDL_MOUSEBUTTONUP:
             // A click is a press and a release both on the button.
             if (event.button.windowID == box_id && event.button.button == SDL_BUTTON_LEFT) {
-                if (pressed_on_ok && layout.InButton(event.button.x, event.button.y)) done = true;
+                if (pressed_on_ok && on_button(event.button.x, event.button.y)) done = true;
                 pressed_on_ok = false;
             }
             break;
@@ -93,6 +121,7 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
     // The box goes at once; the program ends right after (the window itself
     // goes with the process, as the game window does).
     SDL_HideWindow(box);
+    ForgetWindow(box);
     return true;
 }
 

@@ -17,8 +17,9 @@ namespace torvane {
 // (`repaint_owner` for the game window), the window manager's pings are
 // answered as SDL pumps the events, and the game's timers wait: no tick runs
 // while the box is up. False, with the reason in `why`, when the box cannot
-// be opened.
-bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt,
+// be opened. The box is drawn at the game window's scale: each of its
+// pixels a `scale` x `scale` block of screen pixels.
+bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why);
 
 }  // namespace torvane

@@ -1,6 +1,13 @@
 #pragma once
-// Showing a finished frame: SDL's native X11 framebuffer (the window
-// surface), without SDL's accelerated renderer.
+// Showing a finished frame. On X11: SDL's native framebuffer (the window
+// surface), without SDL's accelerated renderer. On Wayland, which has no
+// native framebuffer: a renderer and a texture of the window's own pixels.
+//
+// A frame is shown at a whole scale: each of its pixels becomes a block of
+// factor x factor window pixels of exactly its colour, and the frame sits at
+// an offset in the window, black around it, when the window is larger (a
+// tiling window manager, fullscreen). Every window presented here, the
+// game's and any box of its own, scales the same way.
 
 #include <SDL.h>
 
@@ -8,11 +15,46 @@
 
 namespace torvane {
 
+// Where a frame goes in a window's pixels.
+struct FrameScale {
+    int factor = 1;  // each frame pixel a factor x factor block
+    int x = 0;       // the frame's top-left corner in the window's pixels
+    int y = 0;
+    bool operator==(const FrameScale&) const = default;
+};
+
+// The largest whole scale at which a frame_w x frame_h frame fits a window
+// of window_w x window_h pixels (1 if even that does not fit), centred;
+// an odd pixel left over goes to the right and the bottom.
+FrameScale FitFrame(int frame_w, int frame_h, int window_w, int window_h);
+
+// The window's size in its own pixels, as presents here see it (on a
+// high-DPI Wayland output, more than its size in the compositor's units).
+void WindowPixelSize(SDL_Window* window, int& width, int& height);
+
+// Lets go of what presenting keeps for a window (its renderer on Wayland):
+// before the window is destroyed.
+void ForgetWindow(SDL_Window* window);
+
+// Writes rectangle `r` of a width x height frame (0xAARRGGBB, pitch in
+// bytes) into a dst_w x dst_h buffer of the same pixels, scaled and placed
+// as `scale` says; what falls outside the buffer is left out.
+void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& r,
+               const FrameScale& scale, std::uint32_t* dst, int dst_w, int dst_h, int dst_pitch);
+
 // Copies a width x height block of 0xAARRGGBB pixels (pitch in bytes) into
-// the window's surface and shows it. False when the window has no surface.
+// the window's surface, 1:1 at its top-left corner, and shows it. False when
+// the window has no surface.
 bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch);
 // The same for only some rectangles of the block (which must lie inside it).
 bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
                    const SDL_Rect* rects, int count);
+// The same at a scale: only the blocks of these rectangles are written and shown.
+bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
+                   const SDL_Rect* rects, int count, const FrameScale& scale);
+// The whole window: the frame at its scale and black around it. For a
+// window that has just been shown, resized or uncovered.
+bool PresentWholeWindow(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
+                        const FrameScale& scale);
 
 }  // namespace torvane

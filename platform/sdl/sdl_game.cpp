@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <iostream>
 #include <vector>
 
 #include "platform/sdl/display.h"
+#include "platform/sdl/display_scale.h"
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
@@ -30,19 +33,32 @@ SdlGame::SdlGame() = default;
 // The window is left to go with the process (see Play).
 SdlGame::~SdlGame() = default;
 
-bool SdlGame::Open(GamePlan& plan, std::string& why) {
+bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
     const FormDescription& description = Form1Description();
     const std::string caption(description.caption);
-    // Fixed size (SDL windows are not resizable unless asked), no menu.
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, ClientWidth(),
-                               ClientHeight(), SDL_WINDOW_HIDDEN);
+    const int scale = options.scale ? *options.scale : DefaultScale(ClientWidth(), ClientHeight());
+    const int width = ClientWidth() * scale, height = ClientHeight() * scale;
+    // On X11 the window has a fixed size (SDL windows are not resizable
+    // unless asked), no menu. A Wayland compositor decides the size itself
+    // (a tiling one gives the window its whole tile), and SDL only takes the
+    // size it is given from a resizable window; the frame is drawn centred,
+    // as large as it fits, either way. High DPI: on an output of scale 2 the
+    // window has twice as many pixels as its size, and the frame's blocks
+    // are whole pixels of the screen, not smoothed by the compositor.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | (wayland ? SDL_WINDOW_RESIZABLE : 0));
     if (!window_) {
         why = std::string("cannot open the game window: ") + SDL_GetError();
         return false;
     }
     // A palette display would show the game black: say so rather than play
-    // unseen.
-    if (!CanDrawOn(window_, why)) return false;
+    // unseen. (On Wayland the frame goes through a texture, which SDL
+    // converts to whatever the compositor takes.)
+    if (!wayland && !CanDrawOn(window_, why)) return false;
+    if (wayland) SDL_SetWindowMinimumSize(window_, width, height);
+    if (options.fullscreen) SetFullscreen(window_, true);
     // Keys only: no text input and no input method, so Z reaches the game
     // whatever the layout or IME.
     SDL_StopTextInput();
@@ -71,6 +87,7 @@ bool SdlGame::Open(GamePlan& plan, std::string& why) {
     session_->SetTickLog(&log_);
     plan.ApplyTo(*session_);
     SDL_ShowWindow(window_);
+    Relayout();
     session_->Start(Now());
     return true;
 }
@@ -78,11 +95,28 @@ bool SdlGame::Open(GamePlan& plan, std::string& why) {
 SchedTime SdlGame::Now() { return torvane::Now(); }
 
 void SdlGame::Present(const Frame& frame, std::span<const Rect> rects) {
+    // A Wayland window learns its output's scale only once it is shown,
+    // and a window manager may resize the window at any time.
+    Relayout();
+    if (whole_) {
+        whole_ = !PresentWholeWindow(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_);
+        return;
+    }
     std::vector<SDL_Rect> sdl_rects;
     sdl_rects.reserve(rects.size());
     for (const Rect& r : rects) sdl_rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     PresentPixels(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), sdl_rects.data(),
-                  static_cast<int>(sdl_rects.size()));
+                  static_cast<int>(sdl_rects.size()), scale_);
+}
+
+void SdlGame::Relayout() {
+    int w = 0, h = 0;
+    WindowPixelSize(window_, w, h);
+    if (w == window_w_ && h == window_h_) return;
+    window_w_ = w;
+    window_h_ = h;
+    scale_ = FitFrame(ClientWidth(), ClientHeight(), w, h);
+    whole_ = true;
 }
 
 void SdlGame::Handle(const SDL_Event& event) {
@@ -92,11 +126,18 @@ void SdlGame::Handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) session_->Close();
-        // Uncovered: show the last scene again, text and all.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        // Uncovered or resized: show the last scene again, text and all, and
+        // the black around it.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            whole_ = true;
             session_->Expose();
+        }
         break;
     case SDL_KEYDOWN:  // auto-repeats too, as every key-down
+        if (IsFullscreenChord(event.key)) {
+            if (!event.key.repeat) SetFullscreen(window_, !IsFullscreen(window_));
+            break;
+        }
         if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode))
             session_->Key(*code, ShiftState(event.key.keysym.mod), Now());
         break;
@@ -115,9 +156,10 @@ int SdlGame::Run() { return RunSession(*session_, *this); }
 void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     // The player goes on seeing the scene while the box is up.
     const Frame& frame = session_->frame();
-    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch());
+    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_, window_w_,
+                         window_h_);
     std::string why;
-    if (!RunMessageBox(window_, title, prompt, [this] { session_->Expose(); }, why))
+    if (!RunMessageBox(window_, title, prompt, scale_.factor, [this] { session_->Expose(); }, why))
         std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
                      prompt.c_str());
 }
@@ -125,10 +167,11 @@ void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::s
 void SdlGame::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
     const Frame& frame = session_->frame();
-    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch());
+    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_, window_w_,
+                         window_h_);
     const std::string title = std::string(Form1Description().caption) + ": error";
     std::string why;
-    if (!RunMessageBox(window_, title, message, [this] { session_->Expose(); }, why))
+    if (!RunMessageBox(window_, title, message, scale_.factor, [this] { session_->Expose(); }, why))
         std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
 }
 
@@ -166,8 +209,6 @@ int Play(int argc, char** argv) {
     std::optional<GamePlan> plan = PrepareGame(*command_line.options, std::cerr);
     if (!plan) return kUsageExit;
 
-    // SDL's plain X11 framebuffer: far cheaper here than the accelerated path.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The game uses no mouse (only the message box's OK button): no pointer
     // grab and server round trip on every click, which would hold up ticks.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -176,13 +217,22 @@ int Play(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     TightenTimerSlack();
     WatchForLostDisplay();
+    if (!RoomToStartDisplay()) {
+        std::fprintf(stderr, "torvane: out of memory before opening the display\n");
+        return 1;
+    }
     std::string why;
     if (!StartVideo(why)) {
         std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
         return 1;
     }
+    // SDL's plain X11 framebuffer: far cheaper here than the accelerated
+    // path. Wayland has no such framebuffer: there SDL keeps the window's
+    // surface in a texture, and without it the window would never be shown.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SdlGame game;
-    if (!game.Open(*plan, why)) {
+    if (!game.Open(*command_line.options, *plan, why)) {
         std::fprintf(stderr, "torvane: %s\n", why.c_str());
         SDL_Quit();
         return 1;

@@ -13,6 +13,7 @@
 #include "host/command_line.h"
 #include "host/session.h"
 #include "host/tick_log.h"
+#include "platform/sdl/present.h"
 
 namespace torvane {
 
@@ -23,9 +24,10 @@ public:
     SdlGame(const SdlGame&) = delete;
     SdlGame& operator=(const SdlGame&) = delete;
 
-    // Creates the window and the form, runs start-up and shows the first
-    // frame. On failure returns false with the reason in `why`.
-    bool Open(GamePlan& plan, std::string& why);
+    // Creates the window (at the scale and fullscreen the command line asks
+    // for) and the form, runs start-up and shows the first frame. On failure
+    // returns false with the reason in `why`.
+    bool Open(const CommandLine& options, GamePlan& plan, std::string& why);
     // Delivers ticks and key presses until the program ends; returns the exit status.
     int Run();
 
@@ -40,8 +42,14 @@ public:
 
 private:
     void Handle(const SDL_Event& event);
+    // Places the frame in the window as large as it fits, if the window's
+    // size has changed; then the whole window is shown on the next present.
+    void Relayout();
 
     SDL_Window* window_ = nullptr;
+    FrameScale scale_;
+    int window_w_ = 0, window_h_ = 0;  // in the window's own pixels
+    bool whole_ = true;                // the next present paints the whole window
     std::unique_ptr<Session> session_;
     TickLog log_;
 };

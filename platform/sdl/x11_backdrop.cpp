@@ -8,6 +8,7 @@
 #endif
 
 #include <bit>
+#include <vector>
 
 namespace torvane {
 
@@ -42,6 +43,19 @@ void LeaveFrameWithServer(SDL_Window* window, const std::uint32_t* pixels, int w
 #else
     (void)window, (void)pixels, (void)width, (void)height, (void)pitch;
 #endif
+}
+
+void LeaveFrameWithServer(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
+                          const FrameScale& scale, int window_w, int window_h) {
+    if (scale == FrameScale{} && window_w == width && window_h == height) {
+        LeaveFrameWithServer(window, pixels, width, height, pitch);
+        return;
+    }
+    if (window_w <= 0 || window_h <= 0) return;
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(window_w) * window_h, 0xFF000000u);
+    ScaleRect(pixels, width, height, pitch, SDL_Rect{0, 0, width, height}, scale, shown.data(), window_w, window_h,
+              window_w * 4);
+    LeaveFrameWithServer(window, shown.data(), window_w, window_h, window_w * 4);
 }
 
 }  // namespace torvane

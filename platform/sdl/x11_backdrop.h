@@ -8,10 +8,17 @@
 
 #include <cstdint>
 
+#include "platform/sdl/present.h"
+
 namespace torvane {
 
 // Gives the X server a copy of the frame (0xAARRGGBB, pitch in bytes) as the
 // window's background. Does nothing on any other video driver.
 void LeaveFrameWithServer(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch);
+// The same for a frame shown at a scale in a window of window_w x window_h
+// pixels: the background is the whole window as the player sees it, the
+// frame's blocks with black around them.
+void LeaveFrameWithServer(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
+                          const FrameScale& scale, int window_w, int window_h);
 
 }  // namespace torvane

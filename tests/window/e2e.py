@@ -49,9 +49,9 @@ def tool(name):
 class XServer(Xvfb):
     """An Xvfb of its own (tests/support/xserver.py), with what the cases ask of it."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768"):
         try:
-            super().__init__()
+            super().__init__(screen=screen + "x24")
         except XvfbError as e:
             raise Failure(str(e))
 
@@ -88,7 +88,7 @@ class XServer(Xvfb):
 
 
 class Game:
-    def __init__(self, x, tick_log=True):
+    def __init__(self, x, tick_log=True, args=()):
         self.dir = tempfile.TemporaryDirectory()
         self.log_path = os.path.join(self.dir.name, "ticks")
         self.err_path = os.path.join(self.dir.name, "stderr")
@@ -97,11 +97,8 @@ class Game:
             env["TORVANE_TICK_LOG"] = self.log_path
         self.started = time.monotonic()
         with open(self.err_path, "wb") as err:
-            self.proc = self.start(env, err)
-
-    def start(self, env, err):
-        return subprocess.Popen([tool("TORVANE")], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=err)
+            self.proc = subprocess.Popen([tool("TORVANE"), *args], env=env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err)
 
     def poll(self):
         return self.proc.poll()

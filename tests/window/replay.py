@@ -23,18 +23,6 @@ from e2e import Failure, Game, XServer, check, reach_tick, tool  # noqa: E402
 from endings import differences, grab, rendered_state  # noqa: E402
 
 
-class ReplayGame(Game):
-    """The game started with extra arguments."""
-
-    def __init__(self, x, args):
-        self.args = args
-        super().__init__(x)
-
-    def start(self, env, err):
-        return subprocess.Popen([tool("TORVANE"), *self.args], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=err)
-
-
 def read_events(path):
     """The events of a recording, without its comment lines."""
     with open(path) as f:
@@ -78,7 +66,7 @@ def case_record():
     try:
         with tempfile.TemporaryDirectory() as d:
             record = os.path.join(d, "game.replay")
-            game = ReplayGame(x, ["--record", record])
+            game = Game(x, args=["--record", record])
             wid = x.wait_window("Torvane", 10, game)
             x.focus(wid)
             game.wait_ticks(1, m - 3, 10)
@@ -109,7 +97,7 @@ def case_replay():
             record = os.path.join(d, "out.replay")
             with open(replay, "w") as f:
                 f.write("\n".join(script) + "\n")
-            game = ReplayGame(x, ["--replay", replay, "--record", record])
+            game = Game(x, args=["--replay", replay, "--record", record])
             wid = x.wait_window("Torvane", 10, game)
             x.focus(wid)
             game.wait_ticks(1, 2, 5)

@@ -1,0 +1,33 @@
+#pragma once
+// How large the window opens when the player gives no --scale: as large as
+// the desktop's own scale makes everything else, so that on a high-DPI
+// screen the game is not a postage stamp, and a plain 96 dpi desktop keeps
+// the 476 x 261 window.
+
+#include <SDL.h>
+
+#include <string>
+
+namespace torvane {
+
+// The desktop's scale as its settings give it: the X resource Xft.dpi over
+// 96, rounded (144 dpi is 2), if it is a positive number; else GDK_SCALE if
+// it is a whole number of at least 1; else 1. Never more than 8. Either may
+// be null (not set).
+int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale);
+
+// The same from this X display's resources (Xlib's XGetDefault, which reads
+// what xrdb merged) and the environment. 1 when the display cannot be read.
+int X11DesktopScale();
+
+// The largest scale, at most `scale` and at least 1, at which a frame_w x
+// frame_h window fits into `usable` (the display's area left free by panels).
+int FitScaleToArea(int scale, int frame_w, int frame_h, const SDL_Rect& usable);
+
+// The window's default scale on the current video driver, for a frame of
+// frame_w x frame_h. On X11 the desktop's scale, lowered until the window
+// fits the first display's usable area; on Wayland 1, since there the
+// compositor's output scale makes each window pixel a block by itself.
+int DefaultScale(int frame_w, int frame_h);
+
+}  // namespace torvane
