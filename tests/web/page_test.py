@@ -193,23 +193,30 @@ class Page:
 
     def screenshot(self):
         """What the page shows of the game (the canvas as laid out on the
-        screen) and the events handled when it was taken: the events are
-        read before and after, and the picture is taken again until no
-        event came between."""
+        screen) and the events handled when it was taken. A screenshot can
+        take longer than a tick on a busy machine, so the page is hidden for
+        it, which holds the game still (the picture is what the game drew
+        while it ran: showing the page again is what repaints it whole);
+        the events are read before and after to make sure."""
         x, y, w, h, ratio = self.canvas_box()
         scale = w * ratio / WIDTH
         check(scale == int(scale) and h * ratio / HEIGHT == scale,
               "the game is shown at %gx%g CSS pixels (ratio %g): not a whole number of screen pixels a pixel"
               % (w, h, ratio))
-        for _ in range(50):
+        was_hidden = self.js("document.hidden")
+        if not was_hidden:
+            self.js("testSetHidden(true)")
+        try:
             before = self.events()
             shot = self.browser.send("Page.captureScreenshot", {
                 "format": "png", "clip": {"x": x, "y": y, "width": w, "height": h, "scale": 1}})
             after = self.events()
-            if before == after:
-                width, height, rgb = read_png(base64.b64decode(shot["data"]))
-                return before, int(scale), (width, height, rgb)
-        raise Failure("the game never stood still for a screenshot")
+        finally:
+            if not was_hidden:
+                self.js("testSetHidden(false)")
+        check(before == after, "the game went on while the page was hidden for a screenshot")
+        width, height, rgb = read_png(base64.b64decode(shot["data"]))
+        return before, int(scale), (width, height, rgb)
 
     def key(self, vk, key, code, text=""):
         down = {"type": "keyDown", "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "key": key, "code": code}
