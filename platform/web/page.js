@@ -12,15 +12,30 @@ var torvanePage = (function () {
   var gameOver = false;
 
   // The largest whole number of screen pixels to a game pixel that fits
-  // the window, so that every game pixel is the same square block.
+  // the window, so that every game pixel is the same square block; and the
+  // game centred on a whole screen pixel, or the blocks would straddle them.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var room = document.documentElement;
-    var across = Math.floor(room.clientWidth * ratio / canvas.width);
-    var down = Math.floor(room.clientHeight * ratio / canvas.height);
-    var scale = Math.max(1, Math.min(across, down));
-    canvas.style.width = (canvas.width * scale / ratio) + 'px';
-    canvas.style.height = (canvas.height * scale / ratio) + 'px';
+    var roomWidth = room.clientWidth * ratio, roomHeight = room.clientHeight * ratio;
+    var scale = Math.max(1, Math.min(Math.floor(roomWidth / canvas.width), Math.floor(roomHeight / canvas.height)));
+    var width = canvas.width * scale, height = canvas.height * scale;
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+    canvas.style.left = offset(roomWidth - width, ratio) + 'px';
+    canvas.style.top = offset(roomHeight - height, ratio) + 'px';
+  }
+  // Half of `room` screen pixels, in CSS pixels, where a box edge falls
+  // exactly on a screen pixel. The browser places boxes in 1/64ths of a CSS
+  // pixel, so with a fractional pixel ratio (1.5, 1.25) not every screen
+  // pixel will do: the nearest one at or before the middle that does.
+  function offset(room, ratio) {
+    var middle = Math.max(0, Math.floor(room / 2));
+    for (var d = middle; d >= 0 && d > middle - 64; --d) {
+      var css = d / ratio * 64;
+      if (Math.abs(css - Math.round(css)) < 1e-6) return d / ratio;
+    }
+    return middle / ratio;
   }
   window.addEventListener('resize', fit);
   // A change of zoom changes the pixel ratio without always resizing.

@@ -7,6 +7,7 @@ Every Browser has a fresh profile in a temporary folder of its own.
 """
 
 import base64
+import fcntl
 import functools
 import http.server
 import json
@@ -59,8 +60,12 @@ class Browser:
         self._from_browser, from_browser_w = os.pipe()
 
         def wire_pipes():
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            # Out of the way first, so that neither end lands on the other's
+            # number; dup2 then leaves fds 3 and 4 open across exec.
+            reading = fcntl.fcntl(to_browser_r, fcntl.F_DUPFD, 10)
+            writing = fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
+            os.dup2(reading, 3)
+            os.dup2(writing, 4)
 
         flags = [
             "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",

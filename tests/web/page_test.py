@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The game's web page in headless Chromium, one case a run:
 
-  page_test.py first-frame | mid-game | punch-key | punch-tap | punch-click |
+  page_test.py first-frame | mid-game | from-disk | pixel-ratio | punch-key | punch-tap | punch-click |
                game-over-enter | game-over-escape | game-over-ok | hidden
 
 The page is served from 127.0.0.1 by the test and driven over the DevTools
@@ -140,16 +140,22 @@ def ticks(events):
 # --- The page ---------------------------------------------------------------
 
 class Page:
-    def __init__(self, start_hidden=False):
+    def __init__(self, start_hidden=False, from_disk=False, pixel_ratio=None):
         self.server = Server(os.environ["TORVANE_WEB_PAGE"])
         self.browser = Browser(*WINDOW)
-        self.requests = []
         try:
             self.browser.open_page()
             self.browser.send("Network.enable")
+            if pixel_ratio:
+                self.browser.send("Emulation.setDeviceMetricsOverride", {
+                    "width": WINDOW[0], "height": WINDOW[1], "deviceScaleFactor": pixel_ratio, "mobile": False})
             self.browser.send("Page.addScriptToEvaluateOnNewDocument",
                               {"source": VISIBILITY_SCRIPT % ("true" if start_hidden else "false")})
-            self.browser.navigate(self.server.origin + "/index.html")
+            if from_disk:
+                path = os.path.join(os.path.abspath(os.environ["TORVANE_WEB_PAGE"]), "index.html")
+                self.browser.navigate("file://" + path)
+            else:
+                self.browser.navigate(self.server.origin + "/index.html")
             self.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the first frame")
         except BaseException:
             self.close()
@@ -208,14 +214,19 @@ class Page:
             self.js("testSetHidden(true)")
         try:
             before = self.events()
-            shot = self.browser.send("Page.captureScreenshot", {
-                "format": "png", "clip": {"x": x, "y": y, "width": w, "height": h, "scale": 1}})
+            # The whole viewport, in screen pixels, cut here: a clip at
+            # fractional CSS pixels would be resampled by the browser.
+            shot = self.browser.send("Page.captureScreenshot", {"format": "png"})
             after = self.events()
         finally:
             if not was_hidden:
                 self.js("testSetHidden(false)")
         check(before == after, "the game went on while the page was hidden for a screenshot")
-        width, height, rgb = read_png(base64.b64decode(shot["data"]))
+        full_width, _, full = read_png(base64.b64decode(shot["data"]))
+        left, top = round(x * ratio), round(y * ratio)
+        width, height = round(w * ratio), round(h * ratio)
+        rgb = b"".join(full[((top + row) * full_width + left) * 3:((top + row) * full_width + left + width) * 3]
+                       for row in range(height))
         return before, int(scale), (width, height, rgb)
 
     def key(self, vk, key, code, text=""):
@@ -285,14 +296,32 @@ def case_first_frame():
         page.close()
 
 
-def case_mid_game():
-    page = Page()
+def mid_game(**how):
+    page = Page(**how)
     try:
         page.wait_ticks(20)
         events = expect_shows(page, "mid-game")
         check(ticks(events) >= 20, "only %d ticks" % ticks(events))
+        return page.canvas_box()
     finally:
         page.close()
+
+
+def case_mid_game():
+    mid_game()
+
+
+def case_from_disk():
+    # Opened straight from the disk, the one file plays all the same.
+    mid_game(from_disk=True)
+
+
+def case_pixel_ratio():
+    # 1.5 screen pixels to a CSS pixel: the game is shown at 3 screen pixels
+    # to a game pixel (2 would leave room unused, 4 does not fit).
+    _, _, w, h, ratio = mid_game(pixel_ratio=1.5)
+    check((w * ratio, h * ratio) == (3 * WIDTH, 3 * HEIGHT),
+          "shown at %gx%g screen pixels" % (w * ratio, h * ratio))
 
 
 # A press of Z after any of ticks 31 to 36 of the first bull's approach
@@ -438,6 +467,8 @@ def case_hidden():
 CASES = {
     "first-frame": case_first_frame,
     "mid-game": case_mid_game,
+    "from-disk": case_from_disk,
+    "pixel-ratio": case_pixel_ratio,
     "punch-key": case_punch_key,
     "punch-tap": case_punch_tap,
     "punch-click": case_punch_click,
