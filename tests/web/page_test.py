@@ -325,8 +325,8 @@ def case_pixel_ratio():
 
 
 # A press of Z after any of ticks 31 to 36 of the first bull's approach
-# lands; the test presses after tick 33.
-PRESS_AFTER = 33
+# lands; the test presses after tick 31, leaving the most room for a late press.
+PRESS_AFTER = 31
 LANDS = range(31, 37)
 
 
@@ -383,20 +383,25 @@ def game_over(close):
         check(opened["prompt"] == message["prompt"] == "SCORE 0",
               "the box says %r, the simulator %r" % (opened["prompt"], message["prompt"]))
         # On time: the approach's ticks fall on the timer's period from the
-        # start; the fall's timer starts with the tick that ends the approach
-        # and the box opens on its fifth tick.
+        # start, the fall's on its own from the tick that ended the approach.
+        # (On a busy machine a tick may come later than the next deadline:
+        # the ticks it missed merge into it, and it is due at the last one.)
         timing = opened["timing"]
         ticked = [entry["timers"] for entry in trace[1:]]
         approach = ticked.index([False, False, True]) + 1
-        due, at = timing["ticks"][approach - 1]
-        check(abs(due - (timing["start"] + approach * TICK_MS)) < 0.01,
-              "tick %d was due at %.3f ms, %.3f ms after the start; %d timer periods are %.3f ms"
-              % (approach, due, due - timing["start"], approach, approach * TICK_MS))
-        fall = len(ticked) - approach
+
+        def on_grid(due, start, period, what):
+            periods = (due - start) / period
+            check(abs(periods - round(periods)) * period < 0.01,
+                  "%s was due %.3f ms after its timer started: not a whole number of %.3f ms periods"
+                  % (what, due - start, period))
+
+        for n, (due, _) in enumerate(timing["ticks"][:approach], 1):
+            on_grid(due, timing["start"], TICK_MS, "tick %d" % n)
+        fall_start = timing["ticks"][approach - 1][1]
+        for n, (due, _) in enumerate(timing["ticks"][approach:], approach + 1):
+            on_grid(due, fall_start, FALL_MS, "tick %d" % n)
         last_due, last_at = timing["ticks"][-1]
-        check(abs(last_due - (at + fall * FALL_MS)) < 0.01,
-              "the fall's last tick was due %.3f ms after it started, not %d periods"
-              % (last_due - at, fall))
         check(last_due <= last_at <= timing["message"] < last_due + 300,
               "the box opened at %.1f ms for the tick due at %.1f ms" % (timing["message"], last_due))
         # While the box is up, no tick is handled.
@@ -452,7 +457,10 @@ def case_hidden():
         before = [t for t in timing["ticks"] if t[1] <= paused]
         after = [t for t in timing["ticks"] if t[1] >= resumed]
         check(len(before) == ticks(hidden), "%d ticks before the pause, %d events" % (len(before), ticks(hidden)))
-        expected = before[-1][0] + TICK_MS + (resumed - paused)
+        pending = before[-1][0] + TICK_MS
+        while pending <= before[-1][1]:  # ticks missed by a late one merge into it
+            pending += TICK_MS
+        expected = pending + (resumed - paused)
         check(abs(after[0][0] - expected) < 0.01,
               "the first tick after the pause was due at %.3f ms, not %.3f ms" % (after[0][0], expected))
         # And the game is the one that was interrupted, played to its end.
