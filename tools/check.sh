@@ -2,7 +2,7 @@
 # Installs what the build needs, builds, and runs every test: the game logic,
 # the pictures, the renderer, the session, the real game in a real X server
 # (Xvfb, with openbox where a window manager is needed) and on Wayland (a
-# headless sway), the installed files and the Debian package, the layers and the
+# headless sway) and the web page in headless Chromium, the installed files and the Debian package, the layers and the
 # style; then everything but the packaging again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Warnings are errors here.
 set -euo pipefail
@@ -11,8 +11,12 @@ jobs=$(nproc)
 
 bash tools/deps.sh core test endings displays
 
+# The web page first (it installs emscripten and Chromium), so that the
+# main build's tests include the page in a real browser.
+bash tools/build-web.sh build-web
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF \
-    -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF
+    -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF -DTORVANE_WEB_PAGE="$PWD/build-web"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

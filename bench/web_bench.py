@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Figures for the game's web page in headless Chromium, beside a minimal
+page (bench/minimal_page.html) that only waits for the same deadlines and
+puts the same 476x261 image, measured in the same run:
+
+    web_bench.py [--page build-web] [--sim build/torvane-sim] [--seconds 30] [--loads 5]
+
+1. Play: each page for the same wall time, in a browser of its own. The game
+   is played by a perfect player (torvane-sim plans after which tick Z must
+   be down, as for the desktop benchmark; the bench presses Z with the
+   DevTools protocol when the page's event list shows that tick), and a
+   game that ends anyway is started again from the page's own button.
+   Measured: each tick's error (the time it was handled less its deadline,
+   as the page records them on performance.now()), and the CPU time of all
+   the browser's processes (user + system, /proc/PID/stat) over wall time.
+   Both pages are watched the same way, so the watching costs both alike.
+2. First frame: the time from the start of the navigation (performance.now()
+   is 0 there) to the first frame put on the canvas, over several loads.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
+sys.path.insert(0, here)
+from browser import Browser, Server  # noqa: E402
+from run_bench import plan  # noqa: E402
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+POLL = 0.01
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            pass
+    return total / CLK_TCK
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(p / 100 * (len(ordered) - 1))))]
+
+
+def play(folder, page, seconds, presses):
+    """Plays `page` for `seconds`; returns tick errors (ms), CPU share, games."""
+    server = Server(folder)
+    browser = Browser()
+    errors, games = [], 0
+    try:
+        browser.open_page()
+        browser.navigate(server.origin + "/" + page)
+        ev = browser.evaluate
+        while not ev("window.torvaneTiming && torvaneTiming.firstFrame !== null"):
+            time.sleep(POLL)
+        pids = browser.processes()
+        cpu0, t0 = cpu_seconds(pids), time.monotonic()
+        pending = list(presses)
+        games = 1
+        while time.monotonic() - t0 < seconds:
+            state = ev("[torvaneEvents.length, torvaneEvents.filter(function (e) { return e === 'tick'; }).length,"
+                       " !!(document.getElementById('message') && document.getElementById('message').open)]")
+            _, ticked, over = state
+            if pending and ticked >= pending[0]:
+                pending.pop(0)
+                for kind in ("keyDown", "keyUp"):
+                    browser.send("Input.dispatchKeyEvent", {"type": kind, "windowsVirtualKeyCode": 90,
+                                                            "key": "z", "code": "KeyZ", "text": "z"})
+            if over:
+                errors += [at - due for due, at in ev("torvaneTiming.ticks")]
+                browser.send("Input.dispatchKeyEvent", {"type": "keyDown", "windowsVirtualKeyCode": 13,
+                                                        "key": "Enter", "code": "Enter", "text": "\r"})
+                while not ev("!document.getElementById('ended').hidden"):
+                    time.sleep(POLL)
+                ev("document.getElementById('again').click()")
+                pending = list(presses)
+                games += 1
+            time.sleep(POLL)
+        wall = time.monotonic() - t0
+        cpu = cpu_seconds(browser.processes()) - cpu0
+        errors += [at - due for due, at in ev("torvaneTiming.ticks")]
+    finally:
+        browser.close()
+        server.close()
+    return errors, cpu / wall, games
+
+
+def first_frames(folder, page, loads):
+    server = Server(folder)
+    browser = Browser()
+    times = []
+    try:
+        browser.open_page()
+        for _ in range(loads):
+            browser.navigate(server.origin + "/" + page)
+            while True:
+                value = browser.evaluate("window.torvaneTiming && torvaneTiming.firstFrame")
+                if value:
+                    times.append(value)
+                    break
+                time.sleep(POLL)
+            browser.navigate("about:blank")
+    finally:
+        browser.close()
+        server.close()
+    return times
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--page", default="build-web", help="the folder with the built index.html")
+    parser.add_argument("--sim", default="build/torvane-sim")
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--loads", type=int, default=5)
+    args = parser.parse_args()
+
+    folder = tempfile.mkdtemp(prefix="torvane-web-bench-")
+    try:
+        shutil.copy(os.path.join(args.page, "index.html"), folder)
+        shutil.copy(os.path.join(here, "minimal_page.html"), folder)
+        presses = plan(args.sim)
+        game_errors, game_cpu, games = play(folder, "index.html", args.seconds, presses)
+        min_errors, min_cpu, _ = play(folder, "minimal_page.html", args.seconds, [])
+        game_first = first_frames(folder, "index.html", args.loads)
+        min_first = first_frames(folder, "minimal_page.html", args.loads)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+    def row(name, value, unit, target=""):
+        print("%-34s %10s %-4s %s" % (name, value, unit, target))
+
+    print("web page, %g s each, %d game(s), %d and %d ticks" % (args.seconds, games, len(game_errors),
+                                                                 len(min_errors)))
+    row("tick error median, game", "%.2f" % statistics.median(game_errors), "ms", "(target <= 1.5)")
+    row("tick error p99, game", "%.2f" % percentile(game_errors, 99), "ms", "(target <= 5)")
+    row("tick error median, minimal page", "%.2f" % statistics.median(min_errors), "ms")
+    row("tick error p99, minimal page", "%.2f" % percentile(min_errors, 99), "ms")
+    row("CPU, game (all browser processes)", "%.1f" % (100 * game_cpu), "%")
+    row("CPU, minimal page", "%.1f" % (100 * min_cpu), "%")
+    row("CPU ratio game / minimal", "%.2f" % (game_cpu / min_cpu if min_cpu else float("inf")), "", "(target <= 1.5)")
+    row("first frame, game (median)", "%.0f" % statistics.median(game_first), "ms", "(target <= 200)")
+    row("first frame, minimal page (median)", "%.0f" % statistics.median(min_first), "ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

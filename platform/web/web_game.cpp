@@ -1,0 +1,257 @@
+// The game in a web page: a 476x261 canvas for Form1, the page's clock and
+// one timeout for the next tick, the keyboard and taps, a <dialog> for the
+// message box, and a pause while the page is out of sight. Everything else
+// is the session's. The few lines of JavaScript it needs are in page.js.
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include <sys/types.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "platform/web/keys.h"
+#include "ui/form_description.h"
+#include "ui/frame_pictures.h"
+
+// The page's side, in page.js.
+EM_JS(void, page_put, (const std::uint8_t* rgba, int x, int y, int w, int h),
+      { torvanePage.put(rgba, x, y, w, h); });
+EM_JS(void, page_message, (const char* title, const char* prompt),
+      { torvanePage.message(UTF8ToString(title), UTF8ToString(prompt)); });
+EM_JS(void, page_event, (const char* line), { torvanePage.event(UTF8ToString(line)); });
+EM_JS(void, page_tick, (double due_ms, double at_ms), { torvanePage.tick(due_ms, at_ms); });
+EM_JS(void, page_new_game, (double at_ms), { torvanePage.newGame(at_ms); });
+EM_JS(void, page_game_ended, (), { torvanePage.gameEnded(); });
+EM_JS(void, page_visibility, (int hidden, double at_ms), { torvanePage.visibility(hidden, at_ms); });
+
+namespace torvane {
+namespace {
+
+// The page's clock: performance.now(), milliseconds since the page started
+// to load, with fractions.
+double NowMs() { return emscripten_performance_now(); }
+SchedTime ToSched(double ms) { return SchedTime{static_cast<std::int64_t>(std::llround(ms * 1e6))}; }
+double ToMs(SchedTime t) { return static_cast<double>(t.count()) / 1e6; }
+
+bool PageHidden() {
+    EmscriptenVisibilityChangeEvent status{};
+    return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+}
+
+// Where a game's recording goes: each event line, as the Recorder writes
+// it, to the page's event list (window.torvaneEvents). The format line is
+// left out.
+class EventSink {
+public:
+    static FILE* Open(EventSink* sink) {
+        cookie_io_functions_t io{};
+        io.write = &EventSink::Write;
+        io.close = [](void*) { return 0; };
+        return fopencookie(sink, "w", io);
+    }
+
+private:
+    static ssize_t Write(void* cookie, const char* data, size_t size) {
+        auto* self = static_cast<EventSink*>(cookie);
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] != '\n') {
+                self->line_ += data[i];
+                continue;
+            }
+            if (!self->line_.empty() && self->line_[0] != '#') page_event(self->line_.c_str());
+            self->line_.clear();
+        }
+        return static_cast<ssize_t>(size);
+    }
+    std::string line_;
+};
+
+class WebGame final : public Backend {
+public:
+    WebGame() {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebGame::OnKeyDown);
+        emscripten_set_mousedown_callback("#game", this, true, &WebGame::OnMouseDown);
+        emscripten_set_touchstart_callback("#game", this, true, &WebGame::OnTouchStart);
+        emscripten_set_visibilitychange_callback(this, true, &WebGame::OnVisibilityChange);
+        emscripten_set_click_callback("#again", this, true, &WebGame::OnPlayAgain);
+    }
+
+    // A fresh game from start-up: the first frame is shown at once and the
+    // first tick is armed.
+    void NewGame() {
+        Disarm();
+        session_.reset();
+        recorder_.reset();
+        const double now = NowMs();
+        page_new_game(now);
+        sink_ = std::make_unique<EventSink>();
+        if (FILE* file = EventSink::Open(sink_.get())) recorder_ = std::make_unique<Recorder>(file);
+        try {
+            // Each frame image names its own picture: decoded here, once.
+            session_ = std::make_unique<Session>(*this, DecodeFramePicture);
+        } catch (const std::exception& e) {
+            ReportError(std::string("cannot load the pictures: ") + e.what());
+            page_game_ended();
+            return;
+        }
+        if (recorder_) session_->SetRecorder(recorder_.get());
+        session_->Start(ToSched(now));
+        // A page opened behind another tab starts paused, on its first frame.
+        if (PageHidden()) {
+            session_->Pause(ToSched(now));
+            page_visibility(1, now);
+        }
+        AfterHandler();
+    }
+
+    // Backend
+    void Present(const Frame& frame, std::span<const Rect> rects) override {
+        for (const Rect& r : rects) {
+            rgba_.resize(static_cast<std::size_t>(r.w) * r.h * 4);
+            std::uint8_t* out = rgba_.data();
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                const std::uint32_t* row = frame.data() + static_cast<std::size_t>(y) * frame.width();
+                for (int x = r.x; x < r.x + r.w; ++x) {
+                    const std::uint32_t p = row[x];
+                    *out++ = static_cast<std::uint8_t>(p >> 16);
+                    *out++ = static_cast<std::uint8_t>(p >> 8);
+                    *out++ = static_cast<std::uint8_t>(p);
+                    *out++ = 255;
+                }
+            }
+            page_put(rgba_.data(), r.x, r.y, r.w, r.h);
+        }
+    }
+
+    // The page cannot wait for the box: it opens and this returns, and the
+    // handler goes on (the game's ends the program next).
+    void ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) override {
+        page_message(title.c_str(), prompt.c_str());
+    }
+
+    void ReportError(const std::string& message) override {
+        std::fprintf(stderr, "torvane: %s\n", message.c_str());
+        const std::string caption(Form1Description().caption);
+        page_message(caption.c_str(), message.c_str());
+    }
+
+private:
+    bool Running() const { return session_ && !session_->ended(); }
+
+    // After every handler: the next tick is armed again, or the page learns
+    // that the game has ended.
+    void AfterHandler() {
+        Disarm();
+        if (!session_) return;
+        if (session_->ended()) {
+            page_game_ended();
+            return;
+        }
+        const std::optional<SchedTime> deadline = session_->NextDeadline();
+        if (!deadline) return;
+        // Whole milliseconds, rounded up: a timeout never fires before its
+        // time, so the tick is never polled for. One that comes early all the
+        // same (the clocks differ by a rounding) is armed again for the rest.
+        const double wait = std::ceil(ToMs(*deadline) - NowMs());
+        timeout_ = emscripten_set_timeout(&WebGame::OnTimeout, wait > 0 ? wait : 0, this);
+    }
+
+    void Disarm() {
+        if (timeout_) emscripten_clear_timeout(timeout_);
+        timeout_ = 0;
+    }
+
+    static void OnTimeout(void* self_ptr) {
+        auto* self = static_cast<WebGame*>(self_ptr);
+        self->timeout_ = 0;
+        if (!self->Running()) return;
+        const std::optional<SchedTime> due = self->session_->NextDeadline();
+        const double now = NowMs();
+        if (due && self->session_->Due(ToSched(now))) page_tick(ToMs(*due), now);
+        self->AfterHandler();
+    }
+
+    // Every key-down goes to the game while it runs, auto-repeats too, and
+    // the browser's own use of the key is cancelled then; once the game has
+    // ended the keys are the page's again (the dialog's Enter and Escape).
+    static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self_ptr) {
+        auto* self = static_cast<WebGame*>(self_ptr);
+        if (!self->Running() || self->session_->paused()) return EM_FALSE;
+        if (const auto code = WebVirtualKeyCode(static_cast<int>(e->keyCode), e->code)) {
+            self->session_->Key(*code, WebShiftState(e->shiftKey, e->ctrlKey, e->altKey), ToSched(NowMs()));
+            self->AfterHandler();
+        }
+        return EM_TRUE;
+    }
+
+    // A tap or a click on the game is a press of Z, so that it plays on a
+    // touch screen.
+    bool Tap() {
+        if (!Running() || session_->paused()) return false;
+        session_->Key(90, 0, ToSched(NowMs()));
+        AfterHandler();
+        return true;
+    }
+    static EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void* self_ptr) {
+        return e->button == 0 && static_cast<WebGame*>(self_ptr)->Tap();
+    }
+    // Cancelling the touch keeps the browser from following it with a
+    // mouse press of its own (a second Z) or a zoom.
+    static EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent*, void* self_ptr) {
+        return static_cast<WebGame*>(self_ptr)->Tap();
+    }
+
+    // A hidden page's timers are slowed to one a second by the browser,
+    // which would wreck the game's timing: the game waits, paused, until the
+    // page is in sight again and goes on from where it was.
+    static EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void* self_ptr) {
+        auto* self = static_cast<WebGame*>(self_ptr);
+        if (!self->Running()) return EM_FALSE;
+        const double now = NowMs();
+        if (e->hidden) {
+            if (self->session_->paused()) return EM_FALSE;
+            self->session_->Pause(ToSched(now));
+            page_visibility(1, now);
+            self->Disarm();
+        } else {
+            if (!self->session_->paused()) return EM_FALSE;
+            self->session_->Resume(ToSched(now));
+            page_visibility(0, now);
+            self->session_->Expose();
+            self->AfterHandler();
+        }
+        return EM_FALSE;
+    }
+
+    static EM_BOOL OnPlayAgain(int, const EmscriptenMouseEvent*, void* self_ptr) {
+        static_cast<WebGame*>(self_ptr)->NewGame();
+        return EM_TRUE;
+    }
+
+    std::unique_ptr<EventSink> sink_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Session> session_;
+    long timeout_ = 0;
+    std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace
+}  // namespace torvane
+
+int main() {
+    // The game lives as long as the page: nothing here is ever destroyed.
+    auto* game = new torvane::WebGame;
+    game->NewGame();
+    return 0;
+}

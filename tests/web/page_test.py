@@ -1,0 +1,505 @@
+#!/usr/bin/env python3
+"""The game's web page in headless Chromium, one case a run:
+
+  page_test.py first-frame | mid-game | from-disk | pixel-ratio | punch-key | punch-tap | punch-click |
+               game-over-enter | game-over-escape | game-over-ok | hidden
+
+The page is served from 127.0.0.1 by the test and driven over the DevTools
+protocol's pipe. The page lists the events its game has handled
+(window.torvaneEvents, in the script language); what it shows is compared,
+pixel for pixel, with render-state's picture of the same events, and what
+the game did with them is read from torvane-sim's trace of them.
+
+Environment: TORVANE_WEB_PAGE (the folder with index.html), RENDER_STATE,
+TORVANE_SIM; CHROMIUM to use another browser binary.
+"""
+
+import base64
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Server  # noqa: E402
+
+WIDTH, HEIGHT = 476, 261
+# One timer tick: 65536 / 1193182 s, in milliseconds.
+TICK_MS = 65536 * 1000 / 1193182
+# The karateka's fall (Timer3) ticks on its Interval of 500 ms.
+FALL_MS = 500
+# A window in which the game shows at twice its size.
+WINDOW = (1000, 700)
+
+# Lets the test hide and show the page: the page reads document.hidden and
+# visibilityState, and hears of a change through visibilitychange, just as
+# when another tab comes in front.
+VISIBILITY_SCRIPT = """(function () {
+  var hidden = %s;
+  Object.defineProperty(Document.prototype, 'hidden', {configurable: true, get: function () { return hidden; }});
+  Object.defineProperty(Document.prototype, 'visibilityState',
+                        {configurable: true, get: function () { return hidden ? 'hidden' : 'visible'; }});
+  window.testSetHidden = function (h) { hidden = h; document.dispatchEvent(new Event('visibilitychange')); };
+})();"""
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# --- Pictures ---------------------------------------------------------------
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    check(parts[0] == b"P6", "render-state wrote no PPM")
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def read_png(data):
+    """Width, height and RGB bytes of an 8-bit RGB or RGBA PNG image."""
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG image")
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    check(depth == 8 and colour in (2, 6), "PNG of depth %d colour type %d" % (depth, colour))
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    previous = bytearray(stride)
+    rgb = bytearray()
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + pred) & 255
+        previous = line
+        if channels == 3:
+            rgb += line
+        else:
+            for x in range(width):
+                rgb += line[x * 4:x * 4 + 3]
+    return width, height, bytes(rgb)
+
+
+def write_ppm(path, width, height, rgb):
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(rgb)
+
+
+def render_state(events, scale):
+    """render-state's picture of the game after these events."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "state.ppm")
+        subprocess.run([os.environ["RENDER_STATE"], "--scale", str(scale), out],
+                       input="".join(line + "\n" for line in events), text=True, check=True)
+        return read_ppm(out)
+
+
+def sim_trace(events):
+    """torvane-sim's trace of the events: the state after each, as dicts."""
+    run = subprocess.run([os.environ["TORVANE_SIM"]], input="".join(line + "\n" for line in events),
+                         text=True, capture_output=True, check=True)
+    return [json.loads(line) for line in run.stdout.splitlines()]
+
+
+def ticks(events):
+    return sum(1 for line in events if line == "tick")
+
+
+# --- The page ---------------------------------------------------------------
+
+class Page:
+    def __init__(self, start_hidden=False, from_disk=False, pixel_ratio=None):
+        self.server = Server(os.environ["TORVANE_WEB_PAGE"])
+        self.browser = Browser(*WINDOW)
+        try:
+            self.browser.open_page()
+            self.browser.send("Network.enable")
+            if pixel_ratio:
+                self.browser.send("Emulation.setDeviceMetricsOverride", {
+                    "width": WINDOW[0], "height": WINDOW[1], "deviceScaleFactor": pixel_ratio, "mobile": False})
+            self.browser.send("Page.addScriptToEvaluateOnNewDocument",
+                              {"source": VISIBILITY_SCRIPT % ("true" if start_hidden else "false")})
+            if from_disk:
+                path = os.path.join(os.path.abspath(os.environ["TORVANE_WEB_PAGE"]), "index.html")
+                self.browser.navigate("file://" + path)
+            else:
+                self.browser.navigate(self.server.origin + "/index.html")
+            self.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the first frame")
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+    def js(self, expression):
+        return self.browser.evaluate(expression)
+
+    def wait_for(self, expression, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.js(expression)
+            if value:
+                return value
+            time.sleep(0.005)
+        raise Failure("timed out waiting for %s" % what)
+
+    def events(self):
+        return self.js("torvaneEvents.slice()")
+
+    def wait_ticks(self, n):
+        self.wait_for("torvaneEvents.filter(function (e) { return e === 'tick'; }).length >= %d" % n,
+                      "%d ticks" % n)
+
+    def network_urls(self):
+        """Every address the page has asked for so far."""
+        urls = []
+        while not self.browser.events.empty():
+            event = self.browser.events.get()
+            if event.get("method") == "Network.requestWillBeSent":
+                urls.append(event["params"]["request"]["url"])
+        return urls
+
+    def canvas_box(self):
+        return self.js("(function () { var r = document.getElementById('game').getBoundingClientRect();"
+                       " return [r.left, r.top, r.width, r.height, window.devicePixelRatio]; })()")
+
+    def screenshot(self):
+        """What the page shows of the game (the canvas as laid out on the
+        screen) and the events handled when it was taken. A screenshot can
+        take longer than a tick on a busy machine, so the page is hidden for
+        it, which holds the game still (the picture is what the game drew
+        while it ran: showing the page again is what repaints it whole);
+        the events are read before and after to make sure."""
+        x, y, w, h, ratio = self.canvas_box()
+        scale = w * ratio / WIDTH
+        check(scale == int(scale) and h * ratio / HEIGHT == scale,
+              "the game is shown at %gx%g CSS pixels (ratio %g): not a whole number of screen pixels a pixel"
+              % (w, h, ratio))
+        was_hidden = self.js("document.hidden")
+        if not was_hidden:
+            self.js("testSetHidden(true)")
+        try:
+            before = self.events()
+            # The whole viewport, in screen pixels, cut here: a clip at
+            # fractional CSS pixels would be resampled by the browser.
+            shot = self.browser.send("Page.captureScreenshot", {"format": "png"})
+            after = self.events()
+        finally:
+            if not was_hidden:
+                self.js("testSetHidden(false)")
+        check(before == after, "the game went on while the page was hidden for a screenshot")
+        full_width, _, full = read_png(base64.b64decode(shot["data"]))
+        left, top = round(x * ratio), round(y * ratio)
+        width, height = round(w * ratio), round(h * ratio)
+        rgb = b"".join(full[((top + row) * full_width + left) * 3:((top + row) * full_width + left + width) * 3]
+                       for row in range(height))
+        return before, int(scale), (width, height, rgb)
+
+    def key(self, vk, key, code, text=""):
+        down = {"type": "keyDown", "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "key": key, "code": code}
+        if text:
+            down["text"] = text
+        self.browser.send("Input.dispatchKeyEvent", down)
+        self.browser.send("Input.dispatchKeyEvent",
+                          {"type": "keyUp", "windowsVirtualKeyCode": vk, "key": key, "code": code})
+
+    def centre_of(self, selector):
+        return self.js("(function () { var r = document.querySelector(%s).getBoundingClientRect();"
+                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+
+    def click(self, selector):
+        x, y = self.centre_of(selector)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.send("Input.dispatchMouseEvent",
+                              {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def tap(self, selector):
+        x, y = self.centre_of(selector)
+        self.browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        self.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def expect_shows(page, what):
+    """The page shows what render-state draws for the events handled."""
+    events, scale, (width, height, shown) = page.screenshot()
+    ew, eh, expected = render_state(events, scale)
+    check((width, height) == (ew, eh), "%s: the page shows %dx%d, the renderer draws %dx%d"
+          % (what, width, height, ew, eh))
+    if shown != expected:
+        keep = tempfile.mkdtemp(prefix="torvane-web-")
+        write_ppm(os.path.join(keep, "page.ppm"), width, height, shown)
+        write_ppm(os.path.join(keep, "expected.ppm"), ew, eh, expected)
+        with open(os.path.join(keep, "events.script"), "w") as f:
+            f.write("".join(line + "\n" for line in events))
+        wrong = sum(1 for i in range(0, len(shown), 3) if shown[i:i + 3] != expected[i:i + 3])
+        first = next(i for i in range(0, len(shown), 3) if shown[i:i + 3] != expected[i:i + 3]) // 3
+        raise Failure("%s: %d pixels differ from the renderer's after %d events, the first at (%d, %d); "
+                      "pictures in %s" % (what, wrong, len(events), first % width, first // width, keep))
+    return events
+
+
+# --- Cases --------------------------------------------------------------------
+
+def case_first_frame():
+    # Opened hidden, the game stays on its first frame until it is shown.
+    page = Page(start_hidden=True)
+    try:
+        check(page.js("document.title") == "Torvane", "the page's title is %r" % page.js("document.title"))
+        icon = page.js("document.querySelector('link[rel=icon]').href")
+        check(icon.startswith("data:image/png;base64,"), "the page's icon is %r" % icon[:60])
+        check(page.events() == [], "events before the page was shown: %r" % page.events())
+        expect_shows(page, "the first frame")
+        time.sleep(0.3)
+        check(page.events() == [], "ticks while the page was hidden: %r" % page.events())
+        page.js("testSetHidden(false)")
+        page.wait_ticks(3)
+        expect_shows(page, "once shown")
+        others = [u for u in page.network_urls() if not u.startswith((page.server.origin + "/", "data:"))]
+        check(not others, "the page asked for %r" % others)
+        check(page.server.requests == ["/index.html"], "the page asked the server for %r" % page.server.requests)
+    finally:
+        page.close()
+
+
+def mid_game(**how):
+    page = Page(**how)
+    try:
+        page.wait_ticks(20)
+        events = expect_shows(page, "mid-game")
+        check(ticks(events) >= 20, "only %d ticks" % ticks(events))
+        return page.canvas_box()
+    finally:
+        page.close()
+
+
+def case_mid_game():
+    mid_game()
+
+
+def case_from_disk():
+    # Opened straight from the disk, the one file plays all the same.
+    mid_game(from_disk=True)
+
+
+def case_pixel_ratio():
+    # 1.5 screen pixels to a CSS pixel: the game is shown at 3 screen pixels
+    # to a game pixel (2 would leave room unused, 4 does not fit).
+    _, _, w, h, ratio = mid_game(pixel_ratio=1.5)
+    check((w * ratio, h * ratio) == (3 * WIDTH, 3 * HEIGHT),
+          "shown at %gx%g screen pixels" % (w * ratio, h * ratio))
+
+
+# A press of Z after any of ticks 31 to 36 of the first bull's approach
+# lands; the test presses after tick 31, leaving the most room for a late press.
+PRESS_AFTER = 31
+LANDS = range(31, 37)
+
+
+def punch(press):
+    page = Page()
+    try:
+        page.wait_ticks(PRESS_AFTER)
+        press(page)
+        page.wait_for("torvaneEvents.indexOf('key 90 0') >= 0", "the key in the game's events")
+        events = page.events()
+        at = ticks(events[:events.index("key 90 0")])
+        check(at in LANDS, "the press reached the game after tick %d, too late for the test to judge" % at)
+        page.wait_ticks(at + 8)
+        events = expect_shows(page, "the bull's flight")
+        check(events.count("key 90 0") == 1, "one press made %d key events: %r"
+              % (events.count("key 90 0"), [e for e in events if e != "tick"]))
+        state = sim_trace(events)[-1]
+        check(state["timers"] == [False, True, False], "the punch did not land: timers %r" % state["timers"])
+    finally:
+        page.close()
+
+
+def case_punch_key():
+    punch(lambda page: page.key(90, "z", "KeyZ", "z"))
+
+
+def case_punch_tap():
+    punch(lambda page: page.tap("#game"))
+
+
+def case_punch_click():
+    punch(lambda page: page.click("#game"))
+
+
+def game_over(close):
+    page = Page()
+    try:
+        page.wait_for("document.getElementById('message').open", "the message box", timeout=30)
+        opened = page.js("""(function () {
+            var d = document.getElementById('message');
+            return {modal: d.matches(':modal'), title: document.getElementById('message-title').textContent,
+                    prompt: document.getElementById('message-prompt').textContent,
+                    ok: document.getElementById('message-ok').textContent,
+                    events: torvaneEvents.slice(), timing: torvaneTiming};
+        })()""")
+        check(opened["modal"], "the message box is not modal")
+        check(opened["title"] == "GAME OVER", "the box's title is %r" % opened["title"])
+        check(opened["ok"] == "OK", "the box's button is %r" % opened["ok"])
+        # The game ends on the tick the simulator ends it on, with its score.
+        trace = sim_trace(opened["events"])
+        message = trace[-1]["msgbox"]
+        check(message and message["title"] == "GAME OVER" and trace[-1]["event"] == "tick" and trace[-1]["ended"],
+              "the simulator does not end the game on the page's last tick: %r" % trace[-1])
+        check(opened["prompt"] == message["prompt"] == "SCORE 0",
+              "the box says %r, the simulator %r" % (opened["prompt"], message["prompt"]))
+        # On time: the approach's ticks fall on the timer's period from the
+        # start, the fall's on its own from the tick that ended the approach.
+        # (On a busy machine a tick may come later than the next deadline:
+        # the ticks it missed merge into it, and it is due at the last one.)
+        timing = opened["timing"]
+        ticked = [entry["timers"] for entry in trace[1:]]
+        approach = ticked.index([False, False, True]) + 1
+
+        def on_grid(due, start, period, what):
+            periods = (due - start) / period
+            check(abs(periods - round(periods)) * period < 0.01,
+                  "%s was due %.3f ms after its timer started: not a whole number of %.3f ms periods"
+                  % (what, due - start, period))
+
+        for n, (due, _) in enumerate(timing["ticks"][:approach], 1):
+            on_grid(due, timing["start"], TICK_MS, "tick %d" % n)
+        fall_start = timing["ticks"][approach - 1][1]
+        for n, (due, _) in enumerate(timing["ticks"][approach:], approach + 1):
+            on_grid(due, fall_start, FALL_MS, "tick %d" % n)
+        last_due, last_at = timing["ticks"][-1]
+        check(last_due <= last_at <= timing["message"] < last_due + 300,
+              "the box opened at %.1f ms for the tick due at %.1f ms" % (timing["message"], last_due))
+        # While the box is up, no tick is handled.
+        time.sleep(0.3)
+        check(page.events() == opened["events"], "events while the box was up")
+        check(page.js("document.getElementById('ended').hidden"), "the page said the game ended before the box closed")
+
+        close(page)
+        page.wait_for("!document.getElementById('message').open", "the box to close", timeout=5)
+        # (The dialog's close event, on which the page says so, comes a moment
+        # after the box has closed.)
+        ended = page.wait_for("(function () { var e = document.getElementById('ended');"
+                              " return !e.hidden && e.textContent; })()", "the page to say the game ended")
+        check(ended and "The game has ended" in ended, "after the box the page shows %r" % ended)
+        # And offers to play again: a new game from its start.
+        page.click("#again")
+        page.wait_for("document.getElementById('ended').hidden", "the new game")
+        page.wait_ticks(2)
+        expect_shows(page, "the new game")
+    finally:
+        page.close()
+
+
+def case_game_over_enter():
+    game_over(lambda page: page.key(13, "Enter", "Enter", "\r"))
+
+
+def case_game_over_escape():
+    game_over(lambda page: page.key(27, "Escape", "Escape"))
+
+
+def case_game_over_ok():
+    game_over(lambda page: page.click("#message-ok"))
+
+
+def case_hidden():
+    page = Page()
+    try:
+        page.wait_ticks(10)
+        page.js("testSetHidden(true)")
+        hidden = page.events()
+        time.sleep(1.2)
+        check(page.events() == hidden, "%d events while the page was hidden" % (len(page.events()) - len(hidden)))
+        expect_shows(page, "the hidden page")
+        page.js("testSetHidden(false)")
+        page.wait_for("document.getElementById('message').open", "the message box", timeout=30)
+        timing = page.js("torvaneTiming")
+        events = page.events()
+        (pause_kind, paused), (resume_kind, resumed) = timing["pauses"]
+        check((pause_kind, resume_kind) == ("pause", "resume"), "pauses %r" % timing["pauses"])
+        # The timer goes on where it was: the tick that was next when the page
+        # was hidden comes as much later as the page was hidden.
+        before = [t for t in timing["ticks"] if t[1] <= paused]
+        after = [t for t in timing["ticks"] if t[1] >= resumed]
+        check(len(before) == ticks(hidden), "%d ticks before the pause, %d events" % (len(before), ticks(hidden)))
+        pending = before[-1][0] + TICK_MS
+        while pending <= before[-1][1]:  # ticks missed by a late one merge into it
+            pending += TICK_MS
+        expected = pending + (resumed - paused)
+        check(abs(after[0][0] - expected) < 0.01,
+              "the first tick after the pause was due at %.3f ms, not %.3f ms" % (after[0][0], expected))
+        # And the game is the one that was interrupted, played to its end.
+        trace = sim_trace(events)
+        check(trace[-1]["ended"] and (trace[-1]["msgbox"] or {}).get("prompt") == "SCORE 0" and
+              page.js("document.getElementById('message-prompt').textContent") == "SCORE 0",
+              "the game did not end as the simulator ends it: %r" % trace[-1])
+    finally:
+        page.close()
+
+
+CASES = {
+    "first-frame": case_first_frame,
+    "mid-game": case_mid_game,
+    "from-disk": case_from_disk,
+    "pixel-ratio": case_pixel_ratio,
+    "punch-key": case_punch_key,
+    "punch-tap": case_punch_tap,
+    "punch-click": case_punch_click,
+    "game-over-enter": case_game_over_enter,
+    "game-over-escape": case_game_over_escape,
+    "game-over-ok": case_game_over_ok,
+    "hidden": case_hidden,
+}
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
+        print("usage: page_test.py %s" % " | ".join(CASES), file=sys.stderr)
+        return 2
+    started = time.monotonic()
+    try:
+        CASES[sys.argv[1]]()
+    except Failure as e:
+        print("FAIL %s: %s" % (sys.argv[1], e))
+        return 1
+    print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
