@@ -119,6 +119,11 @@ bool Win32Game::Open(GamePlan& plan, std::string& why) {
         why = "cannot open the game window: CreateWindowEx failed, error " + std::to_string(GetLastError());
         return false;
     }
+    // The bull in the title bar and the task bar.
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
+    if (HANDLE small = LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0))
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     // Keys only: the input method is detached, so Z reaches the game as a
     // key whatever the layout or IME, and no text is composed.
     ImmAssociateContext(window_, nullptr);
