@@ -12,6 +12,7 @@ bash tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+bash tools/check-windows.sh
 
 # The sanitizer build runs the tests that live in-process; the real-window and
 # packaging tests drive the release binary above and are not repeated.

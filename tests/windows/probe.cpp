@@ -2,6 +2,9 @@
 // tests that run the game under Wine. Run in the same Wine as the game.
 //
 //   probe.exe TITLE
+//   probe.exe --shortcut LINK   what a shortcut (.lnk) starts, read through the
+//                               shell's own link object: "target PATH" and
+//                               "directory PATH"
 //
 // Prints, one a line (exit 1 when there is no such window):
 //   window X Y W H    the window's rectangle on the screen
@@ -11,6 +14,8 @@
 //   owner TITLE       the window that owns it, if any
 
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -26,7 +31,31 @@ std::string Utf8(const wchar_t* text) {
 
 }  // namespace
 
+int Shortcut(const wchar_t* path) {
+    if (FAILED(CoInitialize(nullptr))) return 1;
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return 1;
+    IPersistFile* file = nullptr;
+    int status = 1;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(path, STGM_READ))) {
+        wchar_t target[MAX_PATH] = L"", directory[MAX_PATH] = L"";
+        if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+            SUCCEEDED(link->GetWorkingDirectory(directory, MAX_PATH))) {
+            std::printf("target %s\ndirectory %s\n", Utf8(target).c_str(), Utf8(directory).c_str());
+            status = 0;
+        }
+    }
+    if (file) file->Release();
+    link->Release();
+    CoUninitialize();
+    return status;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"--shortcut") return Shortcut(argv[2]);
     if (argc != 2) {
         std::fprintf(stderr, "usage: probe.exe TITLE\n");
         return 2;
