@@ -194,11 +194,11 @@ def grab(wine, area):
         im = image.contents
         check(im.bits_per_pixel == 32 and im.byte_order == 0, "the X server's pixels are not 32-bit little-endian")
         raw = ctypes.string_at(im.data, im.bytes_per_line * h)
-        out = bytearray()
-        for row in range(h):
-            line = raw[row * im.bytes_per_line:row * im.bytes_per_line + w * 4]
-            for i in range(0, w * 4, 4):
-                out += bytes((line[i + 2], line[i + 1], line[i]))
+        if im.bytes_per_line != w * 4:
+            raw = b"".join(raw[r * im.bytes_per_line:r * im.bytes_per_line + w * 4] for r in range(h))
+        # Blue, green, red, unused to red, green, blue.
+        out = bytearray(w * h * 3)
+        out[0::3], out[1::3], out[2::3] = raw[2::4], raw[1::4], raw[0::4]
         x11.XFree(ctypes.cast(im.data, ctypes.c_void_p))
         x11.XFree(ctypes.cast(image, ctypes.c_void_p))
         return bytes(out)
@@ -301,6 +301,7 @@ def case_punch():
     def body(wine, game, m):
         wait_window(wine, "Torvane", 20, game)
         game.wait_ticks(1, 1, 10)
+        client = rect(probe(wine, "Torvane")["client"])
         wine.x_run("xdotool", "key", "--delay", "30", "x", "Return", "space", "a", "shift+a")
         time.sleep(0.3)
         keys = [l for l in script_lines(game.recording()) if l.startswith("key")]
@@ -312,11 +313,13 @@ def case_punch():
         pressed_by = sum(1 for t, _, _ in game.log()[1] if t == 1)
         check(pressed_by < m, f"the key went out after tick {pressed_by}, too late for the bull at tick {m}")
         game.wait_ticks(2, 2, 5)  # the bull was struck: its flight began
-        _, recording = shot_of_state(wine, game, rect(probe(wine, "Torvane")["client"]))
+        _, recording = shot_of_state(wine, game, client)
         check("key 90 0" in script_lines(recording), "no Z in the recording")
-        state = sim(wine, script_lines(recording))[-1]
-        check(state["timers"] == [False, True, False],
-              f"after the punch the timers are {state['timers']}, not the flight's")
+        # The recorded game, played by the simulator, went into the flight
+        # after the Z (the screenshot may come once the flight is over).
+        events = script_lines(recording)
+        states = sim(wine, events)[events.index("key 90 0") + 1:]
+        check(any(s["timers"] == [False, True, False] for s in states), "the recorded punch did not land")
     with_game(body, before=lambda wine: reach_tick(sim(wine, ["tick"] * 400)))
 
 
