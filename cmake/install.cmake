@@ -33,7 +33,7 @@ endif()
 # --- Icons -------------------------------------------------------------------
 # assets/icon.png is the 32x32 icon; the larger sizes are whole-number
 # enlargements of it, pixel for pixel, made at build time.
-add_subdirectory(${CMAKE_SOURCE_DIR}/tools/scale_icon ${CMAKE_BINARY_DIR}/tools/scale_icon)
+torvane_build_tool(scale_icon)
 set(TORVANE_ICON_SOURCE ${CMAKE_SOURCE_DIR}/assets/icon.png)
 set(TORVANE_ICON_SIZES 32 64 128 256)
 if(EXISTS ${TORVANE_ICON_SOURCE})

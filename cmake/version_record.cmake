@@ -75,3 +75,46 @@ function(torvane_write_version_note template output)
     set(TORVANE_VERSION_NOTE_BYTES "${bytes}")
     configure_file("${template}" "${output}" @ONLY)
 endfunction()
+
+# Writes the Windows resource script of the program: its version resource
+# (VERSIONINFO) from the record, and its icon from `icon_file`. The strings
+# go in as UTF-8 under `#pragma code_page(65001)`, so the resource compiler
+# stores them as the same characters in UTF-16; every resource is in
+# Japanese, as the record's language says.
+function(torvane_write_version_rc output icon_file)
+    string(REPLACE "." "," file_version "${TORVANE_VERSION_FileVersionNumber}")
+    string(REPLACE "." "," product_version "${TORVANE_VERSION_ProductVersionNumber}")
+    math(EXPR language "0x${TORVANE_VERSION_Language}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR code_page "0x${TORVANE_VERSION_CodePage}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR primary_language "${language} & 0x3FF" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR sublanguage "${language} >> 10" OUTPUT_FORMAT HEXADECIMAL)
+    set(text "// Generated from the version record table in cmake/version_record.cmake:\n")
+    string(APPEND text "// edit the table, not this file.\n")
+    string(APPEND text "#pragma code_page(65001)\n")
+    string(APPEND text "LANGUAGE ${primary_language}, ${sublanguage}\n\n")
+    string(APPEND text "1 ICON \"${icon_file}\"\n\n")
+    string(APPEND text "1 VERSIONINFO\n")
+    string(APPEND text "FILEVERSION ${file_version}\n")
+    string(APPEND text "PRODUCTVERSION ${product_version}\n")
+    string(APPEND text "FILEFLAGSMASK 0x3F\n")
+    string(APPEND text "FILEFLAGS ${TORVANE_VERSION_FileFlags}\n")
+    string(APPEND text "FILEOS ${TORVANE_VERSION_FileOS}\n")
+    string(APPEND text "FILETYPE ${TORVANE_VERSION_FileType}\n")
+    string(APPEND text "FILESUBTYPE ${TORVANE_VERSION_FileSubtype}\n")
+    string(APPEND text "BEGIN\n    BLOCK \"StringFileInfo\"\n    BEGIN\n")
+    string(APPEND text "        BLOCK \"${TORVANE_VERSION_Language}${TORVANE_VERSION_CodePage}\"\n        BEGIN\n")
+    foreach(key Comments FileVersion InternalName OriginalFilename ProductName ProductVersion)
+        # A backslash starts an escape in a resource string, and a quote
+        # inside one is written twice.
+        string(REPLACE "\\" "\\\\" value "${TORVANE_VERSION_${key}}")
+        string(REPLACE "\"" "\"\"" value "${value}")
+        string(APPEND text "            VALUE \"${key}\", \"${value}\"\n")
+    endforeach()
+    string(APPEND text "        END\n    END\n")
+    string(APPEND text "    BLOCK \"VarFileInfo\"\n    BEGIN\n")
+    string(APPEND text "        VALUE \"Translation\", ${language}, ${code_page}\n")
+    string(APPEND text "    END\nEND\n")
+    file(WRITE "${output}.new" "${text}")
+    # Rewritten only when it changed, so the program is not relinked for nothing.
+    file(COPY_FILE "${output}.new" "${output}" ONLY_IF_DIFFERENT)
+endfunction()

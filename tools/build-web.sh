@@ -8,7 +8,7 @@
 # with Debian's package and the page uses no emscripten ports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out="${1:-build-web}"
+out="$(realpath -m "${1:-build-web}")"
 jobs=$(nproc)
 
 bash tools/deps.sh core web
@@ -18,12 +18,6 @@ export NODE_PATH=/usr/share/nodejs
 # Its system libraries (libc, libc++ with exceptions) come prebuilt in the
 # package's cache, which is frozen: every library the page links is there,
 # so the build reads them and writes nothing outside the build tree.
-
-# The build-time font converter, for this machine.
-mkdir -p "$out/host-tools"
-if [ ! "$out/host-tools/pcf2cpp" -nt tools/pcf2cpp/pcf2cpp.cpp ]; then
-    c++ -std=c++20 -O2 -o "$out/host-tools/pcf2cpp" tools/pcf2cpp/pcf2cpp.cpp
-fi
 
 # stb_image, copied into the build tree: emscripten looks for headers in its
 # own system root only.
@@ -36,8 +30,7 @@ emcmake cmake -S . -B "$out/page" \
     -DCMAKE_CXX_FLAGS="-fexceptions" \
     -DCMAKE_EXE_LINKER_FLAGS="-fexceptions" \
     -DBUILD_TESTING=OFF -DTORVANE_BUILD_GAME=OFF \
-    -DTORVANE_HOST_PCF2CPP="$PWD/$out/host-tools/pcf2cpp" \
-    -DSTB_INCLUDE_DIR="$PWD/$out/include" >/dev/null
+    -DSTB_INCLUDE_DIR="$out/include" >/dev/null
 cmake --build "$out/page" -j"$jobs"
 cp "$out/page/index.html" "$out/index.html"
 

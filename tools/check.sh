@@ -19,6 +19,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVA
     -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF -DTORVANE_WEB_PAGE="$PWD/build-web"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+bash tools/check-windows.sh
 
 # The sanitizer build runs every test but the packaging ones (which build the
 # release package again) and the style checks, the real-window tests against

@@ -5,9 +5,18 @@
 
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "platform/scripted/script.h"
 
 int main() {
+#ifdef _WIN32
+    // The output is the same bytes as on Linux, one "\n" a line, not CRLF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::ios::sync_with_stdio(false);
     return torvane::RunScript(std::cin, std::cout, std::cerr);
 }

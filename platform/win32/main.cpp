@@ -1,0 +1,5 @@
+// torvane.exe: the game.
+
+#include "platform/win32/win32_game.h"
+
+int main(int argc, char** argv) { return torvane::RunGame(argc, argv); }

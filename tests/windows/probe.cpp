@@ -1,0 +1,92 @@
+// probe.exe: what Windows itself says about a top-level window, for the
+// tests that run the game under Wine. Run in the same Wine as the game.
+//
+//   probe.exe TITLE
+//   probe.exe --shortcut LINK   what a shortcut (.lnk) starts, read through the
+//                               shell's own link object: "target PATH" and
+//                               "directory PATH"
+//
+// Prints, one a line (exit 1 when there is no such window):
+//   window X Y W H    the window's rectangle on the screen
+//   client X Y W H    its client area on the screen
+//   style HEX EXSTYLE_HEX
+//   exe PATH          the program that owns it
+//   owner TITLE       the window that owns it, if any
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+int Shortcut(const wchar_t* path) {
+    if (FAILED(CoInitialize(nullptr))) return 1;
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return 1;
+    IPersistFile* file = nullptr;
+    int status = 1;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(path, STGM_READ))) {
+        wchar_t target[MAX_PATH] = L"", directory[MAX_PATH] = L"";
+        if (SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+            SUCCEEDED(link->GetWorkingDirectory(directory, MAX_PATH))) {
+            std::printf("target %s\ndirectory %s\n", Utf8(target).c_str(), Utf8(directory).c_str());
+            status = 0;
+        }
+    }
+    if (file) file->Release();
+    link->Release();
+    CoUninitialize();
+    return status;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"--shortcut") return Shortcut(argv[2]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: probe.exe TITLE\n");
+        return 2;
+    }
+    HWND window = FindWindowW(nullptr, argv[1]);
+    if (!window) {
+        std::printf("none\n");
+        return 1;
+    }
+    RECT r;
+    GetWindowRect(window, &r);
+    std::printf("window %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    RECT c;
+    GetClientRect(window, &c);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, c.right, c.bottom);
+    std::printf("style %08lx %08lx\n", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+                static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        wchar_t path[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, path, &size)) std::printf("exe %s\n", Utf8(path).c_str());
+        CloseHandle(process);
+    }
+    if (HWND owner = GetWindow(window, GW_OWNER)) {
+        wchar_t title[256] = L"";
+        GetWindowTextW(owner, title, 256);
+        std::printf("owner %s\n", Utf8(title).c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Windows programs under Wine, each run in a Wine of its own.
+
+A Wine prefix takes some seconds to make, so one is made once per test run
+(`wine.py warm`, the tests' set-up) and each case copies it: the copy links
+the prefix's files (Wine only adds new files there) and copies the registry,
+which Wine rewrites. Each case also gets its own X server (Xvfb on a display
+number the server picks) and its own home folder, so nothing reaches the
+desktop of whoever runs the tests.
+
+    wine.py warm                 make the template prefix (TORVANE_WINE_TEMPLATE)
+    wine.py run PROGRAM [ARG]... run a Windows program in a Wine of its own and
+                                 exit with its status (CTest's cross-compiling
+                                 emulator)
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# No Mono or Gecko prompt, no idle USB or game-pad host, no desktop menu
+# entries for the installer's shortcuts.
+DLL_OVERRIDES = "mscoree,mshtml=;winebus.sys,wineusb.sys=d;winemenubuilder.exe=d"
+
+# Without a window manager, Wine waits for one for each managed window and
+# can lose key presses meanwhile: Wine manages its windows itself.
+# A crashing program must fail its test, not wait behind a crash dialog.
+SETTINGS = [
+    (r"HKCU\Software\Wine\X11 Driver", "Managed", "N"),
+    (r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", "0"),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def template_dir():
+    path = os.environ.get("TORVANE_WINE_TEMPLATE")
+    if not path:
+        raise Failure("TORVANE_WINE_TEMPLATE is not set")
+    return path
+
+
+def base_env(prefix, home):
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES=DLL_OVERRIDES, WINEARCH="win64",
+               HOME=home, XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"))
+    return env
+
+
+def warm():
+    """Makes the template prefix afresh and waits until Wine has finished with it."""
+    target = template_dir()
+    if os.path.exists(target):
+        shutil.rmtree(target)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    home = tempfile.mkdtemp(prefix="torvane-wine-home-")
+    try:
+        env = base_env(target, home)
+        subprocess.run(["wine", "wineboot", "--init"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=180)
+        for key, name, value in SETTINGS:
+            subprocess.run(["wine", "reg", "add", key, "/v", name, "/d", value, "/f"], env=env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           check=True, timeout=60)
+        # The registry is written out when the server ends.
+        subprocess.run(["wineserver", "-w"], env=env, timeout=120, check=True)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    if not os.path.exists(os.path.join(target, "system.reg")):
+        raise Failure(f"wineboot made no prefix at {target}")
+
+
+class XServer:
+    """An Xvfb of its own, 24-bit so that colours come back exactly."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.close()
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class Wine:
+    """A Wine of its own: a copy of the template prefix, a home, an X server."""
+
+    def __init__(self):
+        template = template_dir()
+        if not os.path.exists(os.path.join(template, "system.reg")):
+            raise Failure(f"no Wine prefix at {template}: run the set-up (wine.py warm) first")
+        self.dir = tempfile.mkdtemp(prefix="torvane-wine-")
+        self.prefix = os.path.join(self.dir, "prefix")
+        self.home = os.path.join(self.dir, "home")
+        os.makedirs(self.home)
+        subprocess.run(["cp", "-al", template, self.prefix], check=True)
+        for name in os.listdir(self.prefix):
+            if name.endswith(".reg"):
+                path = os.path.join(self.prefix, name)
+                data = open(path, "rb").read()
+                os.unlink(path)
+                open(path, "wb").write(data)
+        self.x = XServer()
+        self.env = base_env(self.prefix, self.home)
+        self.env["DISPLAY"] = self.x.display
+
+    def unix_path(self, windows_path):
+        """Where a path on the prefix's C: drive is."""
+        assert windows_path[:3].upper() == "C:\\"
+        return os.path.join(self.prefix, "drive_c", *windows_path[3:].split("\\"))
+
+    def start(self, program, *args, **kw):
+        return subprocess.Popen(["wine", program, *args], env=kw.pop("env", self.env), **kw)
+
+    def run(self, program, *args, timeout=60, **kw):
+        return subprocess.run(["wine", program, *args], env=self.env, timeout=timeout, **kw)
+
+    def x_run(self, *args, **kw):
+        """An X client (xwininfo, xdotool, import) on this Wine's display."""
+        return subprocess.run(args, env=self.env, capture_output=True, timeout=20, **kw)
+
+    def wait_server(self, timeout=60):
+        """Waits until every program of this Wine has ended and the server has written its state."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=timeout, check=True)
+
+    def close(self):
+        try:
+            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30)
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=30)
+        finally:
+            self.x.close()
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "warm":
+        warm()
+        return 0
+    if len(argv) >= 3 and argv[1] == "run":
+        wine = Wine()
+        try:
+            return wine.run(argv[2], *argv[3:], timeout=600, stdin=subprocess.DEVNULL).returncode
+        finally:
+            wine.close()
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except Failure as e:
+        print(f"wine.py: {e}", file=sys.stderr)
+        sys.exit(1)
