@@ -233,17 +233,17 @@ def compare(shot, expected, skip=None):
     return None
 
 
-def shot_of_state(wine, game, client, skip=None, running=""):
+def shot_of_state(wine, game, client, skip=None):
     """A screenshot of the client area taken while no event was handled, checked
     against the renderer's picture of the recording; returns (shot, recording).
-    `running` is the event whose handler is still running (it is recorded when
-    it returns), as the tick that opened the message box."""
+    An event is recorded as its handler starts, so the tick that opened the
+    message box is in the recording while the box is up."""
     for _ in range(40):
         before = game.recording()
         time.sleep(0.005)  # what the last handler drew reaches the X server meanwhile
         shot = grab(wine, client)
         if game.recording() == before:
-            problem = compare(shot, render(wine, before + running), skip)
+            problem = compare(shot, render(wine, before), skip)
             check(problem is None, f"the window does not show the recorded state: {problem}")
             return shot, before
     raise Failure("the game never stood still long enough for a screenshot")
@@ -353,7 +353,7 @@ def case_game_over():
         check(box.get("owner") == "Torvane", f"the box's owner is {box.get('owner')!r}, not the game window")
         bx, by, bw, bh = rect(box["window"])
         covered = (bx - client[0], by - client[1], bw, bh)
-        shot_of_state(wine, game, client, skip=covered, running="tick\n")
+        shot_of_state(wine, game, client, skip=covered)
         time.sleep(0.3)
         check(game.poll() is None, "the game ended before the message was dismissed")
         check(len(game.log()[1]) == len(ticks), "a tick ran while the message was up")
