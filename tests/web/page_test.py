@@ -282,6 +282,12 @@ def case_first_frame():
         check(page.js("document.title") == "Torvane", "the page's title is %r" % page.js("document.title"))
         icon = page.js("document.querySelector('link[rel=icon]').href")
         check(icon.startswith("data:image/png;base64,"), "the page's icon is %r" % icon[:60])
+        # The licence travels with the page, word for word.
+        with open(os.path.join(os.environ["TORVANE_WEB_PAGE"], "index.html"), encoding="utf-8") as f:
+            head = f.read(4096)
+        licence = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE"),
+                       encoding="utf-8").read().split()
+        check(" ".join(licence) in " ".join(head.split()), "the page does not carry the licence text")
         check(page.events() == [], "events before the page was shown: %r" % page.events())
         expect_shows(page, "the first frame")
         time.sleep(0.3)
