@@ -6,11 +6,16 @@
 #include <X11/Xlib.h>
 #endif
 
+#ifdef SDL_VIDEO_DRIVER_WAYLAND
+#include <wayland-client-core.h>
+#endif
+
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -44,6 +49,24 @@ int LostDisplay(Display* display) {
 void WatchForLostDisplay() {
 #ifdef SDL_VIDEO_DRIVER_X11
     XSetIOErrorHandler(LostDisplay);
+#endif
+}
+
+void EndIfDisplayLost(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_WAYLAND
+    if (!window) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.display) return;
+    const int error = wl_display_get_error(info.info.wl.display);
+    if (error == 0) return;
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
+                 error == EPIPE || error == ECONNRESET ? "the compositor closed the connection" : std::strerror(error));
+    std::fflush(stderr);
+    _exit(1);
+#else
+    (void)window;
 #endif
 }
 

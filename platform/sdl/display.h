@@ -15,6 +15,12 @@ namespace torvane {
 // from their first request.
 void WatchForLostDisplay();
 
+// On Wayland SDL turns a broken connection to the compositor into a quit
+// event. Called on each quit: when the window's connection is in error, the
+// program prints one line, "torvane: lost the display ...", and ends with
+// status 1, as on X11; otherwise it returns and the quit is the player's.
+void EndIfDisplayLost(SDL_Window* window);
+
 // Whether there is room to start the display at all. Xlib does not survive
 // every failed allocation while it opens a display (it can crash in its
 // locale set-up), so before SDL starts the game makes sure that a generous

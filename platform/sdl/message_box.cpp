@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl/display.h"
 #include "platform/sdl/present.h"
 #include "ui/message_box.h"
 
@@ -84,6 +85,7 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
         if (SDL_WaitEvent(&event) != 1) break;
         switch (event.type) {
         case SDL_QUIT:
+            EndIfDisplayLost(owner ? owner : box);
             done = true;
             break;
         case SDL_WINDOWEVENT: {

@@ -122,6 +122,7 @@ void SdlGame::Relayout() {
 void SdlGame::Handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        EndIfDisplayLost(window_);
         session_->Close();
         break;
     case SDL_WINDOWEVENT:

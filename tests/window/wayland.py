@@ -16,6 +16,7 @@ the same game state, as displays.py does.
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -24,6 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displays import Play, Skip, compare, main, need, still_shot  # noqa: E402
 from e2e import CLIENT, Failure, check, reach_tick  # noqa: E402
+from endings import differences, rendered_box  # noqa: E402
 
 USER = "torvane-wayland"
 OUTPUT = (1280, 720)
@@ -108,6 +110,28 @@ class Sway:
             check(game.poll() is None, f"the game ended (status {game.proc.returncode}): {game.stderr()!r}")
             time.sleep(0.02)
         raise Failure(f"no game window within {timeout} s")
+
+    def titled(self, title, timeout, game):
+        """The rect of the visible window with that title, once it shows."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            stack = [self.msg("-t", "get_tree")]
+            while stack:
+                n = stack.pop()
+                if n.get("name") == title and n.get("visible"):
+                    r, w = n["rect"], n["window_rect"]
+                    if w["width"] and w["height"]:
+                        return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
+                stack += n.get("nodes", []) + n.get("floating_nodes", [])
+            check(game.poll() is None, f"the game ended (status {game.proc.returncode}): {game.stderr()!r}")
+            time.sleep(0.02)
+        raise Failure(f"no window titled {title!r} within {timeout} s")
+
+    def kill(self):
+        """Ends the compositor at once, as a crash would."""
+        for pid in subprocess.run(["pgrep", "-P", str(self.proc.pid)], capture_output=True, text=True).stdout.split():
+            os.kill(int(pid), signal.SIGKILL)
+        self.proc.wait(5)
 
     def grab(self, rect):
         """What the output shows in `rect`, in the output's pixels, as (w, h, RGB)."""
@@ -223,7 +247,42 @@ def case_fullscreen():
     with_sway(body, floating=True)
 
 
+def case_box():
+    """The game's own GAME OVER box on Wayland (no zenity): its pixels are render-box's; Return ends with 0."""
+    def body(sway, play):
+        sway.window(10, play.game)
+        rect = sway.titled("GAME OVER", 30, play.game)
+        time.sleep(0.2)
+        shot = sway.grab(rect)
+        want = rendered_box("SCORE 0")
+        check(shot[:2] == want[:2], f"the box is {shot[:2]}, render-box's {want[:2]}")
+        wrong = differences(shot, want)
+        check(not wrong, f"{len(wrong)} box pixels differ from render-box's, first at {wrong[:5]}")
+        sway.keys("Return")
+        status = play.game.wait(5)
+        check(status == 0, f"exit status {status} after Return on the box; it printed {play.game.stderr()!r}")
+    with_sway(body, floating=True)
+
+
+def case_lost_display(phase):
+    """The compositor dies: one line, "torvane: lost the display ...", and exit 1, with or without the box."""
+    def body(sway, play):
+        sway.window(10, play.game)
+        if phase == "box":
+            sway.titled("GAME OVER", 30, play.game)
+        else:
+            play.game.wait_ticks(1, 3, 10)
+        sway.kill()
+        status = play.game.wait(5)
+        lines = play.game.stderr().splitlines()
+        check(status == 1, f"exit status {status} when the compositor died, not 1; it printed {lines}")
+        check(len(lines) == 1 and lines[0].startswith("torvane: lost the display"), f"not one clear line: {lines}")
+    with_sway(body, floating=True)
+
+
 CASES = {
+    "box": case_box,
+    "lost-display": case_lost_display,  # ARG: approach or box
     "fullscreen": case_fullscreen,
     "tiled": case_tiled,
     "floating": case_floating,  # ARG: the output's scale
