@@ -21,14 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import CLIENT, Failure, Game, XServer, check, tool  # noqa: E402
+from e2e import CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, tool  # noqa: E402, F401
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE for these cases
 BLACK = b"\x00\x00\x00"
-
-
-class Skip(Exception):
-    pass
 
 
 def need(*programs):
@@ -340,20 +335,6 @@ CASES = {
     "fullscreen": case_fullscreen,    # ARG: toggle or start
     "fullscreen-no-wm": case_fullscreen_no_wm,
 }
-
-
-def main(cases):
-    if len(sys.argv) < 2 or sys.argv[1] not in cases:
-        sys.exit(f"usage: {os.path.basename(sys.argv[0])} {{{'|'.join(cases)}}} [ARG]")
-    try:
-        cases[sys.argv[1]](*sys.argv[2:])
-    except Skip as e:
-        print(f"SKIP: {e}")
-        sys.exit(SKIP)
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
 
 
 if __name__ == "__main__":

@@ -35,6 +35,13 @@ class Failure(Exception):
     pass
 
 
+SKIP = 77  # ctest's SKIP_RETURN_CODE for the window cases
+
+
+class Skip(Exception):
+    """A case that cannot run here (a tool is missing): reported as skipped."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -386,12 +393,20 @@ CASES = {
     "no-display": case_no_display,  # ARG: an unreachable DISPLAY, or unset
 }
 
-if __name__ == "__main__":
-    if len(sys.argv) < 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: e2e.py {{{'|'.join(CASES)}}} [ARG]")
+def main(cases):
+    """Runs the case named on the command line: ok, FAIL with the reason (exit 1), or SKIP (exit 77)."""
+    if len(sys.argv) < 2 or sys.argv[1] not in cases:
+        sys.exit(f"usage: {os.path.basename(sys.argv[0])} {{{'|'.join(cases)}}} [ARG...]")
     try:
-        CASES[sys.argv[1]](*sys.argv[2:])
+        cases[sys.argv[1]](*sys.argv[2:])
+    except Skip as e:
+        print(f"SKIP: {e}")
+        sys.exit(SKIP)
     except Failure as e:
         print(f"FAIL: {e}", file=sys.stderr)
         sys.exit(1)
     print("ok")
+
+
+if __name__ == "__main__":
+    main(CASES)

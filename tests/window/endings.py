@@ -26,9 +26,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import CLIENT, Failure, Game, XServer, check, reach_tick, tool  # noqa: E402
+from e2e import CLIENT, SKIP, Failure, Game, XServer, check, main, reach_tick, tool  # noqa: E402
 
-SKIP = 77  # ctest's SKIP_RETURN_CODE for these cases
 
 
 def xserver(screen="1024x768x24"):
@@ -420,11 +419,4 @@ CASES = {
 }
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: endings.py {{{'|'.join(CASES)}}} [ARG...]")
-    try:
-        CASES[sys.argv[1]](*sys.argv[2:])
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
+    main(CASES)

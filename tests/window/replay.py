@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import Failure, Game, XServer, check, reach_tick, tool  # noqa: E402
+from e2e import Failure, Game, XServer, check, main, reach_tick, tool  # noqa: E402
 from endings import differences, grab, rendered_state  # noqa: E402
 
 
@@ -168,11 +168,4 @@ CASES = {
 }
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: replay.py {{{'|'.join(CASES)}}} [ARG]")
-    try:
-        CASES[sys.argv[1]](*sys.argv[2:])
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
+    main(CASES)

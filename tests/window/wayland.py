@@ -95,37 +95,30 @@ class Sway:
         check(r.returncode == 0, f"swaymsg {args} failed: {r.stdout.decode()} {r.stderr.decode()}")
         return json.loads(r.stdout)
 
-    def window(self, timeout, game):
-        """The game's window as (x, y, w, h) in the output's own units, once it shows."""
+    def find(self, matches, what, timeout, game):
+        """The rect (x, y, w, h, in the output's own units) of the first visible window `matches`, once it shows."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             stack = [self.msg("-t", "get_tree")]
             while stack:
                 n = stack.pop()
-                if n.get("app_id") == "torvane" and n.get("visible"):
+                if matches(n) and n.get("visible"):
                     r, w = n["rect"], n["window_rect"]
                     if w["width"] and w["height"]:
                         return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
                 stack += n.get("nodes", []) + n.get("floating_nodes", [])
             check(game.poll() is None, f"the game ended (status {game.proc.returncode}): {game.stderr()!r}")
             time.sleep(0.02)
-        raise Failure(f"no game window within {timeout} s")
+        raise Failure(f"no {what} within {timeout} s")
+
+    def window(self, timeout, game):
+        """The game's window, once it shows."""
+        return self.find(lambda n: n.get("app_id") == "torvane" and n.get("name") != "GAME OVER", "game window",
+                         timeout, game)
 
     def titled(self, title, timeout, game):
-        """The rect of the visible window with that title, once it shows."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            stack = [self.msg("-t", "get_tree")]
-            while stack:
-                n = stack.pop()
-                if n.get("name") == title and n.get("visible"):
-                    r, w = n["rect"], n["window_rect"]
-                    if w["width"] and w["height"]:
-                        return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
-                stack += n.get("nodes", []) + n.get("floating_nodes", [])
-            check(game.poll() is None, f"the game ended (status {game.proc.returncode}): {game.stderr()!r}")
-            time.sleep(0.02)
-        raise Failure(f"no window titled {title!r} within {timeout} s")
+        """The window with that title, once it shows."""
+        return self.find(lambda n: n.get("name") == title, f"window titled {title!r}", timeout, game)
 
     def kill(self):
         """Ends the compositor at once, as a crash would."""
