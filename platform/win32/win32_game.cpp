@@ -88,7 +88,9 @@ UINT MonitorDpi(HMONITOR monitor) {
 }
 
 // The scale for a DPI: DPI / 96 rounded (144 is 2), at least 1.
-int ScaleForDpi(UINT dpi) { return std::clamp(static_cast<int>((dpi + kBaseDpi / 2) / kBaseDpi), kMinScale, kMaxScale); }
+int ScaleForDpi(UINT dpi) {
+    return std::clamp(static_cast<int>((dpi + kBaseDpi / 2) / kBaseDpi), kMinScale, kMaxScale);
+}
 
 // The window's outer size for a client area of the form at `scale`, with
 // the title bar and border as Windows draws them at `dpi`.
@@ -202,8 +204,8 @@ bool Win32Game::Open(GamePlan& plan, std::optional<int> scale, std::string& why)
     SIZE outer = OuterSize(scale_, dpi_);
     const std::wstring caption = Wide(std::string(Form1Description().caption));
     // Placed where Windows puts a new window.
-    window_ = CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                              outer.cx, outer.cy, nullptr, nullptr, instance_, this);
+    window_ = CreateWindowExW(kExStyle, kWindowClass, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
+                              outer.cy, nullptr, nullptr, instance_, this);
     if (!window_) {
         why = "cannot open the game window: CreateWindowEx failed, error " + std::to_string(GetLastError());
         return false;
