@@ -47,7 +47,10 @@ add_dependencies(torvane torvane_icon)
 install(TARGETS torvane RUNTIME DESTINATION .)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/README-windows.txt.in ${torvane_generated}/README.txt
                @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${torvane_generated}/README.txt DESTINATION .)
+# The licence beside the read-me, as a Windows text file (CRLF) that
+# Notepad shows as it should.
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${torvane_generated}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${torvane_generated}/README.txt ${torvane_generated}/LICENSE.txt DESTINATION .)
 
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR ZIP NSIS)
@@ -65,6 +68,8 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/windows_cpack.cmake)
 # The installer: 64-bit (its 32-bit stub would need a 32-bit Windows layer
 # to run), into Program Files\Torvane, a Start-menu shortcut, and an entry
 # under the installed programs whose uninstaller removes it all again.
+# Its licence page shows the MIT licence before anything is installed.
+set(CPACK_RESOURCE_FILE_LICENSE ${torvane_generated}/LICENSE.txt)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Torvane)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Torvane)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

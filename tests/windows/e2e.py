@@ -206,14 +206,16 @@ def grab(wine, area):
         x11.XCloseDisplay(display)
 
 
-def render(wine, recording):
-    """render-state.exe's picture of the state after `recording`: RGB bytes."""
+def render(wine, recording, scale=1):
+    """render-state.exe's picture of the state after `recording`, each game
+    pixel a scale x scale block: RGB bytes."""
     out = os.path.join(wine.dir, "expected.ppm")
-    r = wine.run(tool("RENDER_STATE_EXE"), out, input=recording.encode(), capture_output=True)
+    r = wine.run(tool("RENDER_STATE_EXE"), "--scale", str(scale), out, input=recording.encode(), capture_output=True)
     check(r.returncode == 0, f"render-state.exe failed: {r.stderr.decode(errors='replace')}")
     data = open(out, "rb").read()
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-    check(m and (int(m.group(1)), int(m.group(2))) == CLIENT, "render-state.exe wrote no 476x261 picture")
+    size = (CLIENT[0] * scale, CLIENT[1] * scale)
+    check(m and (int(m.group(1)), int(m.group(2))) == size, f"render-state.exe wrote no {size[0]}x{size[1]} picture")
     return data[m.end():]
 
 
@@ -222,18 +224,26 @@ def pixel(data, x, y, width=CLIENT[0]):
     return tuple(data[i:i + 3])
 
 
-def compare(shot, expected, skip=None):
-    """The first pixel where the shot differs from the renderer's picture, outside `skip` (x, y, w, h)."""
-    for y in range(CLIENT[1]):
-        for x in range(CLIENT[0]):
+def compare(shot, expected, skip=None, scale=1):
+    """The first pixel where the shot differs from the renderer's picture, outside
+    `skip` (x, y, w, h in window pixels); both are scale times the client's size."""
+    width, height = CLIENT[0] * scale, CLIENT[1] * scale
+    if shot == expected and not skip:
+        return None
+    for y in range(height):
+        row = slice(y * width * 3, (y + 1) * width * 3)
+        if shot[row] == expected[row]:
+            continue
+        for x in range(width):
             if skip and skip[0] <= x < skip[0] + skip[2] and skip[1] <= y < skip[1] + skip[3]:
                 continue
-            if pixel(shot, x, y) != pixel(expected, x, y):
-                return f"pixel {x},{y} is {pixel(shot, x, y)} on screen, {pixel(expected, x, y)} in the renderer's picture"
+            if pixel(shot, x, y, width) != pixel(expected, x, y, width):
+                return (f"window pixel {x},{y} (game pixel {x // scale},{y // scale}) is {pixel(shot, x, y, width)}"
+                        f" on screen, {pixel(expected, x, y, width)} in the renderer's picture")
     return None
 
 
-def shot_of_state(wine, game, client, skip=None):
+def shot_of_state(wine, game, client, skip=None, scale=1):
     """A screenshot of the client area taken while no event was handled, checked
     against the renderer's picture of the recording; returns (shot, recording).
     An event is recorded as its handler starts, so the tick that opened the
@@ -243,7 +253,7 @@ def shot_of_state(wine, game, client, skip=None):
         time.sleep(0.005)  # what the last handler drew reaches the X server meanwhile
         shot = grab(wine, client)
         if game.recording() == before:
-            problem = compare(shot, render(wine, before), skip)
+            problem = compare(shot, render(wine, before, scale), skip, scale)
             check(problem is None, f"the window does not show the recorded state: {problem}")
             return shot, before
     raise Failure("the game never stood still long enough for a screenshot")
@@ -396,12 +406,86 @@ def case_replay():
         wine.close()
 
 
+def case_scale(n):
+    """--scale N: a client area N times the form's, each game pixel an N x N
+    block of its colour, against the renderer's picture at the same scale."""
+    def body(wine, game):
+        wait_window(wine, "Torvane", 20, game)
+        game.wait_ticks(1, 2, 10)
+        client = rect(probe(wine, "Torvane")["client"])
+        check(client[2:] == (CLIENT[0] * n, CLIENT[1] * n), f"client area is {client[2:]} at --scale {n}")
+        shot_of_state(wine, game, client, scale=n)
+    wine = Wine("1600x1000")  # room for the window at 3
+    game = None
+    try:
+        game = Game(wine, "--scale", str(n))
+        body(wine, game)
+    finally:
+        if game:
+            game.close()
+        wine.close()
+
+
+# With no --scale the window follows the monitor's DPI, as Wine reports it
+# from the registry (either key works): 192 dpi is 2; 288 dpi would be 3,
+# too large for a 1024x768 screen, so 2; --scale wins over the DPI.
+DPI_CASES = [
+    # (key, dpi, screen, arguments, client area)
+    (r"HKCU\Control Panel\Desktop", 192, "1024x768", [], (952, 522)),
+    (r"HKCC\Software\Fonts", 192, "1024x768", [], (952, 522)),
+    (r"HKCU\Control Panel\Desktop", 288, "1600x1000", [], (1428, 783)),
+    (r"HKCU\Control Panel\Desktop", 288, "1024x768", [], (952, 522)),
+    (r"HKCU\Control Panel\Desktop", 192, "1024x768", ["--scale", "1"], (476, 261)),
+    (r"HKCU\Control Panel\Desktop", 96, "1024x768", [], (476, 261)),
+]
+
+
+def case_dpi():
+    for key, dpi, screen, args, want in DPI_CASES:
+        what = f"{dpi} dpi in {key}, a {screen} screen, arguments {args}"
+        wine = Wine(screen)
+        game = None
+        try:
+            r = wine.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f",
+                         capture_output=True)
+            check(r.returncode == 0, f"cannot set {key}\\LogPixels")
+            game = Game(wine, *args)
+            wait_window(wine, "Torvane", 20, game)
+            game.wait_ticks(1, 2, 10)
+            client = rect(probe(wine, "Torvane")["client"])
+            check(client[2:] == want, f"{what}: client area {client[2:]}, not {want}")
+            if want != CLIENT:
+                shot_of_state(wine, game, client, scale=want[0] // CLIENT[0])
+        finally:
+            if game:
+                game.close()
+            wine.close()
+
+
+def case_bad_scale():
+    """A --scale that is not a whole number from 1 to 8: one line naming the option, exit 2, no window."""
+    wine = Wine()
+    try:
+        for value in ["0", "9", "2.5", "two", "-1", ""]:
+            r = wine.run(tool("TORVANE_EXE"), "--scale", value, capture_output=True, stdin=subprocess.DEVNULL)
+            err = r.stderr.decode(errors="replace").replace("\r\n", "\n")
+            check(r.returncode == 2, f"--scale {value!r}: exit status {r.returncode}, not 2")
+            check(err.count("\n") == 1 and "--scale" in err, f"--scale {value!r}: not one line naming it: {err!r}")
+        check("Torvane" not in windows(wine), "a window opened for a bad --scale")
+    finally:
+        wine.close()
+
+
 CASES = {
     "window": case_window,
     "punch": case_punch,
     "game-over": case_game_over,
     "close": case_close,
     "replay": case_replay,
+    "scale-2": lambda: case_scale(2),
+    "scale-3": lambda: case_scale(3),
+    "dpi": case_dpi,
+    "bad-scale": case_bad_scale,
 }
 
 if __name__ == "__main__":

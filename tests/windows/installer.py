@@ -1,23 +1,39 @@
 #!/usr/bin/env python3
-"""The installer under Wine, used as a Windows player would: installed
-silently, the game started from its Start-menu shortcut, and uninstalled
-silently, leaving nothing behind.
+"""The Windows packages, used as a Windows player would.
 
-    installer.py     (SETUP_EXE, PROBE_EXE, TORVANE_WINE_TEMPLATE from the environment)
+    installer.py installer  the installer under Wine: installed silently, the
+                            game started from its Start-menu shortcut, and
+                            uninstalled silently, leaving nothing behind
+    installer.py licence    the installer started as a player starts it: its
+                            second page shows the MIT licence
+    installer.py zip        the portable zip: the game, its read-me and its
+                            licence in one folder
+
+SETUP_EXE, ZIP_FILE, LICENSE_FILE, PROBE_EXE and TORVANE_WINE_TEMPLATE come
+from the environment.
 """
 
 import os
 import subprocess
 import sys
 import time
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import check, probe, tool, wait_window  # noqa: E402
+from e2e import check, probe, tool, wait_window, windows  # noqa: E402
 from wine import Failure, Wine  # noqa: E402
 
 INSTALL_DIR = "C:\\Program Files\\Torvane"
 SHORTCUT = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Torvane\\Torvane.lnk"
 UNINSTALL_KEY = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Torvane]"
+
+
+def licence_text():
+    """The project's licence as a Windows text file carries it: CRLF line ends."""
+    with open(tool("LICENSE_FILE"), "rb") as f:
+        text = f.read()
+    check(b"MIT License" in text and b"\r" not in text, "LICENSE is not the MIT licence with LF line ends")
+    return text.replace(b"\n", b"\r\n")
 
 
 def files(wine):
@@ -67,9 +83,11 @@ def main():
         r = wine.run(tool("SETUP_EXE"), "/S", capture_output=True, timeout=120)
         check(r.returncode == 0, f"the installer exited {r.returncode}")
         wine.wait_server()
-        for path in (INSTALL_DIR + "\\torvane.exe", INSTALL_DIR + "\\README.txt", INSTALL_DIR + "\\Uninstall.exe",
-                     SHORTCUT):
+        for path in (INSTALL_DIR + "\\torvane.exe", INSTALL_DIR + "\\README.txt", INSTALL_DIR + "\\LICENSE.txt",
+                     INSTALL_DIR + "\\Uninstall.exe", SHORTCUT):
             check(os.path.isfile(wine.unix_path(path)), f"the installer left no {path}")
+        with open(wine.unix_path(INSTALL_DIR + "\\LICENSE.txt"), "rb") as f:
+            check(f.read() == licence_text(), "the installed LICENSE.txt is not the licence with CRLF line ends")
         reg = registry(wine)
         check(UNINSTALL_KEY in reg, "no entry among the installed programs")
         entry = reg[reg.index(UNINSTALL_KEY):].split("\n\n")[0]
@@ -97,6 +115,7 @@ def main():
         r = wine.run(wine.unix_path(INSTALL_DIR + "\\Uninstall.exe"), "/S", capture_output=True, timeout=120)
         check(r.returncode == 0, f"the uninstaller exited {r.returncode}")
         wine.wait_server()  # the uninstaller goes on from its copy: wait until it is done
+        check(not os.path.exists(wine.unix_path(INSTALL_DIR + "\\LICENSE.txt")), "the uninstaller left LICENSE.txt")
         left = sorted(files(wine) - files_before)
         check(not left, f"the uninstaller left {left}")
         reg = registry(wine)
@@ -106,9 +125,56 @@ def main():
         wine.close()
 
 
-if __name__ == "__main__":
+SETUP_TITLE = "Torvane Setup"
+
+
+def licence_page():
+    """Started without /S, the installer greets, and Next shows the licence."""
+    wine = Wine()
     try:
-        main()
+        setup = Process(wine.start(tool("SETUP_EXE"), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL))
+        wait_window(wine, SETUP_TITLE, 30, setup)
+        # The words of the licence, however the page breaks its lines.
+        words = lambda text: " ".join(text.replace("\\n", " ").split())
+        want = words(licence_text().decode())
+        seen = []
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            # Each page puts its own ending on the window's title.
+            title = next((t for t in windows(wine) if t.startswith(SETUP_TITLE)), SETUP_TITLE)
+            r = wine.run(tool("PROBE_EXE"), "--texts", title, capture_output=True, timeout=30)
+            seen = [l.partition(" ")[2].partition(" ")[2] for l in r.stdout.decode(errors="replace").splitlines()
+                    if l.startswith("text ")]
+            if any(want in words(t) for t in seen):
+                break
+            if any(t.replace("&", "") == "Next >" for t in seen):
+                wine.x_run("xdotool", "key", "Return")  # the welcome page's Next
+            time.sleep(0.5)
+        else:
+            raise Failure(f"the installer never showed the licence; its pages showed {seen}")
+        check(any("I Agree" in t.replace("&", "") for t in seen), f"the licence page has no I Agree button: {seen}")
+        check(setup.poll() is None, "the installer ended on its own")
+    finally:
+        wine.close()
+
+
+def zip_package():
+    """The zip holds one folder with the game, its read-me and its licence (CRLF)."""
+    path = tool("ZIP_FILE")
+    folder = os.path.basename(path)[:-len(".zip")] + "/"
+    with zipfile.ZipFile(path) as z:
+        names = set(z.namelist())
+        for name in ("torvane.exe", "README.txt", "LICENSE.txt"):
+            check(folder + name in names, f"the zip has no {folder + name}: {sorted(names)}")
+        check(z.read(folder + "LICENSE.txt") == licence_text(),
+              "the zip's LICENSE.txt is not the licence with CRLF line ends")
+
+
+if __name__ == "__main__":
+    cases = {"installer": main, "licence": licence_page, "zip": zip_package}
+    try:
+        cases[sys.argv[1] if len(sys.argv) > 1 else "installer"]()
     except Failure as e:
         print(f"FAIL: {e}", file=sys.stderr)
         sys.exit(1)

@@ -5,6 +5,9 @@
 //   probe.exe --shortcut LINK   what a shortcut (.lnk) starts, read through the
 //                               shell's own link object: "target PATH" and
 //                               "directory PATH"
+//   probe.exe --texts TITLE     the text of each visible control of the window,
+//                               "text CLASS TEXT" a line, the text's line ends
+//                               written as \n
 //
 // Prints, one a line (exit 1 when there is no such window):
 //   window X Y W H    the window's rectangle on the screen
@@ -54,8 +57,35 @@ int Shortcut(const wchar_t* path) {
     return status;
 }
 
+BOOL CALLBACK PrintText(HWND control, LPARAM) {
+    if (!IsWindowVisible(control)) return TRUE;
+    wchar_t name[64] = L"";
+    GetClassNameW(control, name, 64);
+    // WM_GETTEXT, which Windows carries across to the control's program.
+    const LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(control, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
+    std::string line = Utf8(text.c_str());
+    std::string escaped;  // CRLF, or a rich edit's lone CR, as \n
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\r' && i + 1 < line.size() && line[i + 1] == '\n') continue;
+        escaped += line[i] == '\r' || line[i] == '\n' ? std::string("\\n") : std::string(1, line[i]);
+    }
+    std::printf("text %s %s\n", Utf8(name).c_str(), escaped.c_str());
+    return TRUE;
+}
+
+int Texts(const wchar_t* title) {
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    EnumChildWindows(window, PrintText, 0);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wstring(argv[1]) == L"--shortcut") return Shortcut(argv[2]);
+    if (argc == 3 && std::wstring(argv[1]) == L"--texts") return Texts(argv[2]);
     if (argc != 2) {
         std::fprintf(stderr, "usage: probe.exe TITLE\n");
         return 2;

@@ -80,13 +80,14 @@ def warm():
 
 
 class XServer:
-    """An Xvfb of its own, 24-bit so that colours come back exactly."""
+    """An Xvfb of its own, 24-bit so that colours come back exactly; its
+    screen is `size` pixels ("WxH"), the monitor Wine shows its programs on."""
 
-    def __init__(self):
+    def __init__(self, size="1024x768"):
         read_end, write_end = os.pipe()
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write_end)
         number = b""
@@ -113,9 +114,10 @@ class XServer:
 
 
 class Wine:
-    """A Wine of its own: a copy of the template prefix, a home, an X server."""
+    """A Wine of its own: a copy of the template prefix, a home, an X server
+    with a screen of `screen` pixels."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768"):
         template = template_dir()
         if not os.path.exists(os.path.join(template, "system.reg")):
             raise Failure(f"no Wine prefix at {template}: run the set-up (wine.py warm) first")
@@ -130,7 +132,7 @@ class Wine:
                 data = open(path, "rb").read()
                 os.unlink(path)
                 open(path, "wb").write(data)
-        self.x = XServer()
+        self.x = XServer(screen)
         self.env = base_env(self.prefix, self.home)
         self.env["DISPLAY"] = self.x.display
 
