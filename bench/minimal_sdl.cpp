@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench-minimal-sdl: the least an SDL2 program can do to show this game, as
 // a yardstick for the game's own cost. One 476 x 261 window on the same
 // native framebuffer, one timer on the same schedule and the same wait as the
@@ -9,10 +10,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sdl/event_wait.h"
-#include "platform/sdl/present.h"
 #include "host/tick_log.h"
 #include "host/timer_schedule.h"
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/present.h"
 
 using namespace torvane;
 

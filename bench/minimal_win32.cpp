@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bench-minimal-win32.exe: the least a Win32 program can do to show this
 // game, as a yardstick for the Windows game's own cost. One window with a
 // 476 x 261 client area, one timer on the game's schedule (one PC clock
@@ -20,7 +21,7 @@ using namespace torvane;
 namespace {
 
 constexpr int kW = 476, kH = 261;
-std::vector<std::uint32_t> frame(kW * kH, 0xFFFFB655u);
+std::vector<std::uint32_t> frame(kW* kH, 0xFFFFB655u);
 bool running = true;
 
 void Paint(HWND window) {
@@ -39,16 +40,10 @@ void Paint(HWND window) {
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_PAINT:
-        Paint(window);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_CLOSE:
-        running = false;
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_PAINT: Paint(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_CLOSE: running = false; return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

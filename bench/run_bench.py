@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Figures for the game on this machine, measured on the real binary under Xvfb.
 
     run_bench.py [--build DIR] [--seconds 60] [--starts 10]

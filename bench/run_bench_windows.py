@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Figures for the Windows program under Wine, beside a minimal Win32 program.
 
     run_bench_windows.py [--build build-windows] [--seconds 60] [--sim PATH]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Figures for the game's web page in headless Chromium, beside a minimal
 page (bench/minimal_page.html) that only waits for the same deadlines and
 puts the same 476x261 image, measured in the same run:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The programs the build runs on the build machine: the glyph converter, the
 # icon scaler and the icon packer. A native build builds them as part of
 # itself. A cross build cannot run what it compiles, so it builds them once

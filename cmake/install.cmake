@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the game: the program with its version record, the desktop
 # entry, the icon theme's icons, the AppStream metainfo, the copyright file,
 # and the Debian package built from all of it with CPack.

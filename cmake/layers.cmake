@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers of the program, each a CMake target, and the rule that makes the
 # build enforce their order. Every layer's headers are reached as
 # "<folder>/<file>.h" through an include directory that holds that one

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling the game for 64-bit Windows with Debian's mingw-w64, the
 # posix thread model (its C++ library has std::thread; the win32 model's does
 # not). Everything is linked static, so the program needs no DLL beyond

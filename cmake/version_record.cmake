@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The version record, the same entries the original program file carried in
 # its version resource. This table is the only place they are written down:
 # the ELF note in the game, the Debian package version, the desktop file and

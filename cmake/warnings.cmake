@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The warnings every target of ours is built with.
 include_guard(GLOBAL)
 add_library(torvane_warnings INTERFACE)

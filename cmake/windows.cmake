@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a Windows build needs before the layers are added. The header-only
 # libraries come from the build machine's Debian packages (libstb-dev,
 # libcli11-dev); the cross compiler cannot be pointed at /usr/include, which

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program's resources and its packages: the icon and the version
 # resource in torvane.exe, the portable zip, and the installer (NSIS) with
 # its Start-menu shortcut and uninstaller, built with CPack.

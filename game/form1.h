@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Form1's code: the eight form-level variables and the event handlers.
 
 #include <cstdint>
 
-#include "runtime/value.h"
 #include "runtime/services.h"
+#include "runtime/value.h"
 #include "ui/form.h"
 
 namespace torvane {

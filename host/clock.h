@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock the timers run on: the standard library's monotonic clock
 // (CLOCK_MONOTONIC on Linux, the performance counter on Windows).

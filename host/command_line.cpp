@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -24,8 +25,8 @@ struct App {
     App() {
         app.set_help_flag("--help", "Show this help and exit");
         app.set_version_flag("--version", kVersionLine, "Show the version and exit");
-        record_option = app.add_option("--record", record, "Write the game's events to FILE as it is played")
-                            ->type_name("FILE");
+        record_option =
+            app.add_option("--record", record, "Write the game's events to FILE as it is played")->type_name("FILE");
         replay_option =
             app.add_option("--replay", replay, "Show the game recorded in FILE at its own speed")->type_name("FILE");
         // Read as text and checked here, so that a bad value gets one plain line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The desktop game's command line, and what it asks of the session, made
 // ready before any window opens: a replay is read whole and a recording's

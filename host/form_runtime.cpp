@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/form_runtime.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform-free heart of the form runtime: it creates Form1 from its
 // description, raises Form_Load, and raises one handler at a time for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the dispatcher needs from whoever runs it (the session, a test, a
 // script): the message box and the report of a runtime error.

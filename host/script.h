@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The script language of events, one a line, that the scripted runtime plays
 // and that a recording of a real game is written in:

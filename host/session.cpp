@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/session.h"
 
 #include <utility>
@@ -25,8 +26,11 @@ void Recorder::Write(const ScriptEvent& event) {
 }
 
 Session::Session(Backend& backend, const PictureLoader& load)
-    : backend_(backend), runtime_(*this, load), frame_(ClientWidth(), ClientHeight()),
-      whole_{0, 0, frame_.width(), frame_.height()}, text_(ClientWidth(), ClientHeight()) {
+    : backend_(backend),
+      runtime_(*this, load),
+      frame_(ClientWidth(), ClientHeight()),
+      whole_{0, 0, frame_.width(), frame_.height()},
+      text_(ClientWidth(), ClientHeight()) {
     runtime_.form().on_print = [this](const PrintedText& printed) {
         text_.Print(printed);
         ++prints_;
@@ -134,8 +138,12 @@ void Session::Record(const ScriptEvent& event) {
 
 Session::SceneState Session::Scene() const {
     const Form& form = runtime_.form();
-    return SceneState{form.BackColor,      prints_, form.usi.Item(0).Picture().get(), ActorRect(form.usi),
-                      form.hito.Item(0).Picture().get(), ActorRect(form.hito)};
+    return SceneState{form.BackColor,
+                      prints_,
+                      form.usi.Item(0).Picture().get(),
+                      ActorRect(form.usi),
+                      form.hito.Item(0).Picture().get(),
+                      ActorRect(form.hito)};
 }
 
 void Session::AfterHandler(SchedTime now) {
@@ -159,7 +167,8 @@ void Session::RepaintChanges() {
     }
     // Only where something changed: an actor's old and new place, the text.
     std::vector<Rect> dirty;
-    if (shown_->usi != now.usi || shown_->usi_rect != now.usi_rect) dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
+    if (shown_->usi != now.usi || shown_->usi_rect != now.usi_rect)
+        dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
     if (shown_->hito != now.hito || shown_->hito_rect != now.hito_rect)
         dirty.insert(dirty.end(), {shown_->hito_rect, now.hito_rect});
     if (shown_->prints != now.prints)

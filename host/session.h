@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One game from start-up to its end, for any backend. The session owns the
 // form runtime, the timer schedule, the frame buffer and the text layer, and

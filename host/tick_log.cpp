@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/tick_log.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opt-in timing instrumentation, off unless the environment variable
 // TORVANE_TICK_LOG names a file. The file gets one line per event, each with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/timer_schedule.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // When the form's timers tick. The runtime's timers run on the PC clock
 // tick, "18 ticks a second" (65536 / 1193182 s): a timer whose Interval is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the form runtime raises when a call inside a handler fails. The game
 // has no error handling of its own: the runtime reports the error and ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The runtime's own random-number generator: a 24-bit linear congruential
 // sequence. The game never seeds it, so every run draws the same numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The services the game's handlers take from the form runtime besides the
 // form itself: random numbers, the message box and the end of the program.

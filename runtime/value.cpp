@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runtime/value.h"
 
 #include <cmath>
@@ -52,8 +53,7 @@ Value Combine(const Value& a, const Value& b, Op op) {
         return Value::Single(f);
     }
     case T::Double:
-    case T::Empty:
-        break;
+    case T::Empty: break;
     }
     const double r = op(a.number(), b.number());
     if (std::isinf(r)) Overflow();
@@ -66,8 +66,10 @@ std::string FloatText(double x, int digits) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*G", digits, x);
     std::string s = buf;
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
     return s;
 }
 

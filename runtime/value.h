@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The runtime's dynamically typed number. Every game variable holds one of
 // these: empty until first written, then a 16-bit integer, a long, a single or

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Puts one SPDX-License-Identifier line at the top of every source file,
 script and CMake file of Torvane's, in the comment form of the file's
 language:

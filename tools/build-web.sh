@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the game as a web page: build-web/index.html, one file that holds
 # the whole game (its WebAssembly and pictures inline), to open straight
 # from the disk or to put on any static web host.

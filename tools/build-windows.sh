@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Windows program on Debian, cross-compiled with mingw-w64, into
 # build-windows/: torvane.exe, the portable torvane-1.00-win64.zip and the
 # installer torvane-1.00-win64-setup.exe. Installs what it needs first.

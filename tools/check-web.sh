@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the web page (tools/build-web.sh) and runs its tests: the key codes
 # natively, and the page itself in headless Chromium, compared with the
 # renderer's pictures (render-state) and the simulator's trace (torvane-sim)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the build needs, builds, and runs every test: the game logic,
 # the pictures, the renderer, the session, the real game in a real X server
 # (Xvfb, with openbox where a window manager is needed) and on Wayland (a
@@ -16,7 +17,7 @@ bash tools/deps.sh core test endings displays
 bash tools/build-web.sh build-web
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=OFF \
-    -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF -DTORVANE_WEB_PAGE="$PWD/build-web"
+    -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=ON -DTORVANE_WEB_PAGE="$PWD/build-web"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 bash tools/check-windows.sh

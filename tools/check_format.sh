@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the C++ sources git tracks are laid out as .clang-format says,
 # with Debian's clang-format (14): prints what would change and exits 1 if
 # anything would.

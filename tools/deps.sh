@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, playing and testing need.
 #   tools/deps.sh [GROUP...]    (default: core)
 # Each group's packages are listed in tools/deps/GROUP.txt, one a line.

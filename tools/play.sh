@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what building the game needs (none of the test tools), builds the
 # game alone, without the tests, and starts it.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane-sim: reads a script of events on standard input (tick, key CODE
 // [SHIFT], close; one a line) and prints the game's state after each as one
 // JSON object a line. Exit 0 when the script ran or the program ended, 2 for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text font: the 6 x 12 pixel half-width glyphs of a Japanese bitmap UI
 // font, built into the program (ui/font_glyphs.cpp is generated from the

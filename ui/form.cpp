@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/form.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ void ControlArray::Add(Image image) {
 
 namespace {
 const TimerDescription& TimerNamed(const FormDescription& d, std::string_view name) {
-    return *std::find_if(d.timers.begin(), d.timers.end(), [name](const TimerDescription& t) { return t.name == name; });
+    return *std::find_if(d.timers.begin(), d.timers.end(),
+                         [name](const TimerDescription& t) { return t.name == name; });
 }
 }  // namespace
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Form1 as the form runtime holds it: the window's properties, its three
 // timers and its two control arrays of image controls. Handlers work on this

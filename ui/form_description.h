@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The form description of Form1: the window's settings and every control with
 // the rectangle it is created at. The runtime builds the window from this.

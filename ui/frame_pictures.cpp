@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/frame_pictures.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    std::unique_ptr<stbi_uc, StbFree> rgba(stbi_load_from_memory(
-        png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4));
+    std::unique_ptr<stbi_uc, StbFree> rgba(
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4));
     if (!rgba) {
         // stb_image gives no reason for some failures (an allocation among them).
         const char* reason = stbi_failure_reason();
@@ -54,8 +55,8 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
     picture->pixels.resize(count);
     const stbi_uc* p = rgba.get();
     for (std::size_t i = 0; i < count; ++i, p += 4) {
-        picture->pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
-                             (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
+        picture->pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) |
+                             std::uint32_t{p[2]};
     }
     return picture;
 }

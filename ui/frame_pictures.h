@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's pictures: the bull's five frames (usi1..usi5), the karateka's
 // eight (hito1..hito8) and the window's bull icon, built into the program as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/message_box.h"
 
 #include <algorithm>
@@ -50,12 +51,11 @@ void DrawText(const std::string& text, int left, int top, std::uint32_t ink, Fra
     }
 }
 
-MessageBoxLayout::MessageBoxLayout(const std::string& prompt)
-    : lines_(BreakLines(prompt, kMaxLineChars)) {
+MessageBoxLayout::MessageBoxLayout(const std::string& prompt) : lines_(BreakLines(prompt, kMaxLineChars)) {
     std::size_t longest = 0;
     for (const std::string& line : lines_) longest = std::max(longest, line.size());
-    width_ = std::max({kMinWidth, static_cast<int>(longest) * font::kCellWidth + 2 * kMargin,
-                       kButtonWidth + 2 * kMargin});
+    width_ = std::max(
+        {kMinWidth, static_cast<int>(longest) * font::kCellWidth + 2 * kMargin, kButtonWidth + 2 * kMargin});
     const int text_bottom = kMargin + static_cast<int>(lines_.size()) * font::kCellHeight;
     button_ = Rect{(width_ - kButtonWidth) / 2, text_bottom + kMargin, kButtonWidth, kButtonHeight};
     height_ = button_.y + button_.h + kMargin * 3 / 4;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The message box's client area, drawn with the game's own 6 x 12 font: the
 // prompt, and below it one OK button. Only pixels: the caption (the box's

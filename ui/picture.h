@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A decoded picture as the form runtime holds it: every image control that
 // shows it refers to the same object, so showing a frame never copies pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/render.h"
 
 #include <algorithm>
@@ -55,8 +56,10 @@ void TextLayer::Print(const PrintedText& text) {
 
 Rect Intersect(const Rect& r, const Rect& bounds) {
     const long long l = std::max<long long>(r.x, bounds.x), t = std::max<long long>(r.y, bounds.y);
-    const long long rr = std::min<long long>(static_cast<long long>(r.x) + r.w, static_cast<long long>(bounds.x) + bounds.w);
-    const long long b = std::min<long long>(static_cast<long long>(r.y) + r.h, static_cast<long long>(bounds.y) + bounds.h);
+    const long long rr = std::min<long long>(static_cast<long long>(r.x) + r.w,
+                                             static_cast<long long>(bounds.x) + bounds.w);
+    const long long b = std::min<long long>(static_cast<long long>(r.y) + r.h,
+                                            static_cast<long long>(bounds.y) + bounds.h);
     if (l >= rr || t >= b) return Rect{};
     return Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(rr - l), static_cast<int>(b - t)};
 }
@@ -72,7 +75,8 @@ void DrawPicture(const Picture& picture, int left, int top, Frame& out, const Re
     if (r.empty()) return;
     for (int y = r.y; y < r.y + r.h; ++y) {
         const std::uint32_t* src = picture.pixels.data() +
-                                   static_cast<std::size_t>(static_cast<long long>(y) - top) * static_cast<std::size_t>(picture.width) +
+                                   static_cast<std::size_t>(static_cast<long long>(y) - top) *
+                                       static_cast<std::size_t>(picture.width) +
                                    static_cast<std::size_t>(static_cast<long long>(r.x) - left);
         std::copy(src, src + r.w, out.row(y) + r.x);
     }
@@ -102,7 +106,8 @@ void RenderScene(const Form& form, const TextLayer& text, Frame& out, const Rect
     const std::uint32_t back = form.BackColor | 0xFF000000u;
     for (int y = area.y; y < area.y + area.h; ++y) std::fill(out.row(y) + area.x, out.row(y) + area.x + area.w, back);
 
-    const Rect ink = Intersect(Rect{text.left(), text.top(), text.right() - text.left(), text.bottom() - text.top()}, area);
+    const Rect ink = Intersect(Rect{text.left(), text.top(), text.right() - text.left(), text.bottom() - text.top()},
+                               area);
     for (int y = ink.y; y < ink.y + ink.h; ++y) {
         std::uint32_t* row = out.row(y);
         for (int x = ink.x; x < ink.x + ink.w; ++x)

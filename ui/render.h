@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing Form1: the scene as the player sees it, rendered into a pixel
 // buffer with no display involved. A backend only presents the buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scripted/script.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ std::optional<std::string> PlayScriptEvent(Session& session, const ScriptEvent& 
     if (std::holds_alternative<TickEvent>(event)) {
         const auto on = session.runtime().TimersEnabled();
         const int count = on[0] + on[1] + on[2];
-        if (count != 1) return count == 0 ? "tick, but no timer is enabled" : "tick, but more than one timer is enabled";
+        if (count != 1)
+            return count == 0 ? "tick, but no timer is enabled" : "tick, but more than one timer is enabled";
         const std::optional<SchedTime> due = session.NextDeadline();
         if (!due) return "tick, but no timer is running";
         now = std::max(now, *due);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The scripted runtime: a backend with no display, driven by a script of
 // events (host/script.h), one a line. It is how every behaviour of the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The trace of a scripted run: one JSON object per line with the game's whole
 // visible state, the golden record that pins the game's behaviour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/display.h"
 
 #include <SDL_syswm.h>
@@ -36,8 +37,8 @@ int LostDisplay(Display* display) {
         // A server that went away shows as an end of file or a broken pipe;
         // anything else (no memory for the connection's buffers) is named.
         const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
-        std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
-                     gone ? "the X server closed the connection" : std::strerror(error));
+        std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "",
+                     name && *name ? name : "", gone ? "the X server closed the connection" : std::strerror(error));
         std::fflush(stderr);
     }
     _exit(1);
@@ -92,9 +93,8 @@ bool CanDrawOn(SDL_Window* window, std::string& why) {
     }
     const Uint32 format = surface->format->format;
     if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_BITSPERPIXEL(format) < 15) {
-        why = std::string("the display has ") + std::to_string(SDL_BITSPERPIXEL(format)) +
-              "-bit colour (" + SDL_GetPixelFormatName(format) +
-              "); the game needs a true-colour display of 15 bits or more";
+        why = std::string("the display has ") + std::to_string(SDL_BITSPERPIXEL(format)) + "-bit colour (" +
+              SDL_GetPixelFormatName(format) + "); the game needs a true-colour display of 15 bits or more";
         return false;
     }
     // A format SDL cannot convert the game's pixels into shows nothing either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The display the game draws on: whether it can draw there at all, and what
 // happens when it goes away.

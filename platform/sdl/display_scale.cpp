@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/display_scale.h"
 
 #include <X11/Xlib.h>
@@ -52,7 +53,8 @@ int DefaultScale(int frame_w, int frame_h) {
     if (!driver || std::strcmp(driver, "x11") != 0) return 1;
     const int scale = X11DesktopScale();
     SDL_Rect usable;
-    if (scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0) return FitScaleToArea(scale, frame_w, frame_h, usable);
+    if (scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        return FitScaleToArea(scale, frame_w, frame_h, usable);
     return scale;
 }
 

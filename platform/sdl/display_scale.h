@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How large the window opens when the player gives no --scale: as large as
 // the desktop's own scale makes everything else, so that on a high-DPI

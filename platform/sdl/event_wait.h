@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Sleeping between events: the program waits for input until the next timer
 // deadline and does nothing else meanwhile (no busy loop, no vsync spin).

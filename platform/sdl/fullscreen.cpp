@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/fullscreen.h"
 
 #include <SDL_syswm.h>

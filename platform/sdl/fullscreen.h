@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Alt+Enter: the game fills the screen (borderless, at the desktop's own
 // resolution) and goes back to its window the second time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/keys.h"
 
 namespace torvane {
@@ -12,11 +13,17 @@ std::optional<std::int16_t> FromKeycode(SDL_Keycode sym) {
     switch (sym) {
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
-    case SDLK_CLEAR: case SDLK_KP_CLEAR: return 12;
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return 13;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_CLEAR:
+    case SDLK_KP_CLEAR: return 12;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_RETURN2: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
     case SDLK_PAUSE: return 19;
     case SDLK_CAPSLOCK: return 20;
     case SDLK_ESCAPE: return 27;
@@ -42,7 +49,8 @@ std::optional<std::int16_t> FromKeycode(SDL_Keycode sym) {
     case SDLK_KP_MULTIPLY: return 106;
     case SDLK_KP_PLUS: return 107;
     case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: case SDLK_KP_DECIMAL: return 110;
+    case SDLK_KP_PERIOD:
+    case SDLK_KP_DECIMAL: return 110;
     case SDLK_KP_DIVIDE: return 111;
     case SDLK_NUMLOCKCLEAR: return 144;
     case SDLK_SCROLLLOCK: return 145;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Key presses as the game's handlers receive them: the Windows virtual-key
 // code of the key and the Shift argument (1 shift, 2 control, 4 alt, summed).

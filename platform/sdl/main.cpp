@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane: the game.
 
 #include "platform/sdl/sdl_game.h"

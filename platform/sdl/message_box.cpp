@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/message_box.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@ namespace torvane {
 namespace {
 
 bool Dismisses(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE ||
-           key == SDLK_SPACE;
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
 }
 
 }  // namespace
@@ -116,8 +116,7 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
                 pressed_on_ok = false;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     // The box goes at once; the program ends right after (the window itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game's own message box: a second window, modal for the game window,
 // showing the prompt and one OK button in the game's font. No other process

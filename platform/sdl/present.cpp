@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/present.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ bool ScaledBounds(const SDL_Rect& r, const FrameScale& s, int dst_w, int dst_h, 
 
 }  // namespace
 
-void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& rect,
-               const FrameScale& s, std::uint32_t* dst, int dst_w, int dst_h, int dst_pitch) {
+void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& rect, const FrameScale& s,
+               std::uint32_t* dst, int dst_w, int dst_h, int dst_pitch) {
     const SDL_Rect frame{0, 0, width, height};
     SDL_Rect r;
     if (!SDL_IntersectRect(&rect, &frame, &r)) return;
@@ -104,7 +105,8 @@ RendererTarget* RendererFor(SDL_Window* window) {
     if (SDL_GetRendererOutputSize(target->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
     if (w != target->w || h != target->h || !target->texture) {
         if (target->texture) SDL_DestroyTexture(target->texture);
-        target->texture = SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        target->texture = SDL_CreateTexture(target->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w,
+                                            h);
         if (!target->texture) return nullptr;
         target->w = w;
         target->h = h;
@@ -140,7 +142,8 @@ bool WriteAndShow(SDL_Window* window, const std::vector<SDL_Rect>& shown, Draw d
         if (!target) return false;
         draw(target->pixels.data(), target->w * 4);
         for (const SDL_Rect& r : shown)
-            SDL_UpdateTexture(target->texture, &r, target->pixels.data() + static_cast<std::ptrdiff_t>(r.y) * target->w + r.x,
+            SDL_UpdateTexture(target->texture, &r,
+                              target->pixels.data() + static_cast<std::ptrdiff_t>(r.y) * target->w + r.x,
                               target->w * 4);
         // A renderer's back buffer holds nothing once shown: all of it each time.
         SDL_RenderCopy(target->renderer, target->texture, nullptr, nullptr);
@@ -160,8 +163,8 @@ bool WriteAndShow(SDL_Window* window, const std::vector<SDL_Rect>& shown, Draw d
         for (const SDL_Rect& r : shown) {
             const auto* src = reinterpret_cast<const unsigned char*>(buffer.data()) +
                               (static_cast<std::ptrdiff_t>(r.y) * surface->w + r.x) * 4;
-            auto* dst = static_cast<unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * surface->pitch +
-                        r.x * surface->format->BytesPerPixel;
+            auto* dst = static_cast<unsigned char*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(r.y) * surface->pitch + r.x * surface->format->BytesPerPixel;
             SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, surface->w * 4, surface->format->format, dst,
                               surface->pitch);
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Showing a finished frame. On X11: SDL's native framebuffer (the window
 // surface), without SDL's accelerated renderer. On Wayland, which has no

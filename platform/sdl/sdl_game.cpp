@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_game.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "platform/sdl/display.h"
@@ -66,9 +67,9 @@ bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why)
     try {
         const PictureRef icon = DecodeIconPicture();
         if (icon) {
-            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint32_t*>(icon->pixels.data()), icon->width, icon->height, 32, icon->width * 4,
-                SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->pixels.data()),
+                                                                      icon->width, icon->height, 32, icon->width * 4,
+                                                                      SDL_PIXELFORMAT_ARGB8888);
             if (surface) {
                 SDL_SetWindowIcon(window_, surface);
                 SDL_FreeSurface(surface);
@@ -142,8 +143,7 @@ void SdlGame::Handle(const SDL_Event& event) {
         if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode))
             session_->Key(*code, ShiftState(event.key.keysym.mod), Now());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -160,7 +160,8 @@ void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::s
     LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_, window_w_,
                          window_h_);
     std::string why;
-    if (!RunMessageBox(window_, title, prompt, scale_.factor, [this] { session_->Expose(); }, why))
+    if (!RunMessageBox(
+            window_, title, prompt, scale_.factor, [this] { session_->Expose(); }, why))
         std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
                      prompt.c_str());
 }
@@ -172,7 +173,8 @@ void SdlGame::ReportError(const std::string& message) {
                          window_h_);
     const std::string title = std::string(Form1Description().caption) + ": error";
     std::string why;
-    if (!RunMessageBox(window_, title, message, scale_.factor, [this] { session_->Expose(); }, why))
+    if (!RunMessageBox(
+            window_, title, message, scale_.factor, [this] { session_->Expose(); }, why))
         std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game on SDL2: one window for Form1, its pixels on SDL's native
 // framebuffer, the keyboard, the message box, and the wait between ticks.

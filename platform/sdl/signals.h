@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ending on a stop request: SIGTERM (a logout, `timeout`, a window manager's
 // "End Process"), SIGINT (Ctrl+C) and SIGHUP (the terminal went away).

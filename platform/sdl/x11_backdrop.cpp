@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/x11_backdrop.h"
 
 #include <SDL_syswm.h>
@@ -30,8 +31,8 @@ void LeaveFrameWithServer(SDL_Window* window, const std::uint32_t* pixels, int w
                                  static_cast<unsigned>(height), 32, pitch);
     if (!image) return;
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    const Pixmap pixmap =
-        XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned>(a.depth));
+    const Pixmap pixmap = XCreatePixmap(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                        static_cast<unsigned>(a.depth));
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
     XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     image->data = nullptr;  // the pixels are the frame's, not Xlib's to free

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // While a modal message box is up the game's loop is blocked and cannot
 // repaint its window. On X11 the server can do it instead: the frame becomes

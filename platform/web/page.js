@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of the game: the canvas and its size, the message box as
 // a <dialog>, the end of a game, and what the page shows of the session it
 // runs. window.torvaneEvents holds the events the game has handled, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a web page: a 476x261 canvas for Form1, the page's clock and
 // one timeout for the next tick, the keyboard and taps, a <dialog> for the
 // message box, and a pause while the page is out of sight. Everything else
@@ -25,8 +26,7 @@
 #include "ui/frame_pictures.h"
 
 // The page's side, in page.js.
-EM_JS(void, page_put, (const std::uint8_t* rgba, int x, int y, int w, int h),
-      { torvanePage.put(rgba, x, y, w, h); });
+EM_JS(void, page_put, (const std::uint8_t* rgba, int x, int y, int w, int h), { torvanePage.put(rgba, x, y, w, h); });
 EM_JS(void, page_message, (const char* title, const char* prompt),
       { torvanePage.message(UTF8ToString(title), UTF8ToString(prompt)); });
 EM_JS(void, page_event, (const char* line), { torvanePage.event(UTF8ToString(line)); });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/clock.h"
 
 // Windows' headers come last: they define macros (RGB among them) that

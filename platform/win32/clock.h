@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock the timers run on under Windows and the wait between ticks.
 //

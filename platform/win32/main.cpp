@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // torvane.exe: the game.
 
 #include "platform/win32/win32_game.h"

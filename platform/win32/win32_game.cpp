@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win32/win32_game.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 // Windows' headers come last: they define macros (RGB among them) that
 // would clash with names in the game's own headers.
 #include <windows.h>
+// After windows.h, which the others need first.
 #include <imm.h>
 
 namespace torvane {
@@ -220,8 +222,8 @@ bool Win32Game::Open(GamePlan& plan, std::optional<int> scale, std::string& why)
     }
     // The bull in the title bar and the task bar.
     SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
-    if (HANDLE small = LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0))
+    if (HANDLE small = LoadImageW(instance_, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                  GetSystemMetrics(SM_CYSMICON), 0))
         SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     // Keys only: the input method is detached, so Z reaches the game as a
     // key whatever the layout or IME, and no text is composed.
@@ -337,14 +339,9 @@ LRESULT CALLBACK Win32Game::WindowProc(HWND window, UINT message, WPARAM wparam,
 
 LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the paint covers the whole client area
-    case WM_DPICHANGED:
-        DpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
-        return 0;
+    case WM_PAINT: Paint(); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
+    case WM_DPICHANGED: DpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_KEYDOWN:
         // Every key-down, auto-repeats too, with its virtual-key code as it
         // stands (Z is 0x5A).
@@ -368,8 +365,7 @@ LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         // the window is disabled and the handler is still running.
         if (!in_message_box_) session_->Close();
         return 0;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcW(window_, message, wparam, lparam);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The game on plain Win32 and GDI: one window for Form1 with its pixels put
 // on it by GDI, the keyboard, Windows' own message box, and the wait between

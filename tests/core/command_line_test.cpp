@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop game's command line: --scale and --fullscreen.
 
 #include "host/command_line.h"

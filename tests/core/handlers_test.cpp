@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handlers of Form1, tick by tick, against a runtime whose random
 // numbers the test chooses.
 
@@ -212,10 +213,9 @@ TEST_P(StrikeKey, OnlyZStartsAPunchAndOnlyWhenReady) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, StrikeKey,
                          ::testing::Values(KeyCase{90, 0, 0, 1}, KeyCase{90, 1, 0, 1}, KeyCase{90, 7, 0, 1},
-                                           KeyCase{90, 0, 1, 1}, KeyCase{90, 0, 1.6, 1.6},
-                                           KeyCase{90, 0, 2.2, 2.2}, KeyCase{122, 0, 0, 0},
-                                           KeyCase{65, 0, 0, 0}, KeyCase{32, 0, 0, 0}, KeyCase{0, 0, 0, 0},
-                                           KeyCase{-32768, 0, 0, 0}, KeyCase{26, 0, 0, 0}));
+                                           KeyCase{90, 0, 1, 1}, KeyCase{90, 0, 1.6, 1.6}, KeyCase{90, 0, 2.2, 2.2},
+                                           KeyCase{122, 0, 0, 0}, KeyCase{65, 0, 0, 0}, KeyCase{32, 0, 0, 0},
+                                           KeyCase{0, 0, 0, 0}, KeyCase{-32768, 0, 0, 0}, KeyCase{26, 0, 0, 0}));
 
 struct PhaseCase {
     const char* what;
@@ -468,12 +468,12 @@ TEST_P(UnexpectedExceptions, EndTheProgramWithOneReport) {
     EXPECT_FALSE(rt.KeyDown(90, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnexpectedExceptions,
-    ::testing::Values(EscapeCase{"logic_error", [] { throw std::logic_error("box exploded"); }, "box exploded"},
-                      EscapeCase{"bad_alloc", [] { throw std::bad_alloc(); }, "Out of memory"},
-                      EscapeCase{"not_an_exception", [] { throw 42; }, "unknown exception"}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UnexpectedExceptions,
+                         ::testing::Values(EscapeCase{"logic_error", [] { throw std::logic_error("box exploded"); },
+                                                      "box exploded"},
+                                           EscapeCase{"bad_alloc", [] { throw std::bad_alloc(); }, "Out of memory"},
+                                           EscapeCase{"not_an_exception", [] { throw 42; }, "unknown exception"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace torvane

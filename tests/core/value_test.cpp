@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's arithmetic on game values, which every handler relies on.
 
 #include "runtime/value.h"
@@ -85,10 +86,10 @@ TEST_P(ModRounding, RoundsHalfToEvenThenKeepsTheDividendsSign) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, ModRounding,
                          ::testing::Values(ModCase{0.5, 2, 0}, ModCase{1.5, 2, 0}, ModCase{2.5, 2, 0},
-                                           ModCase{3.5, 2, 0}, ModCase{1, 2, 1}, ModCase{3, 2, 1},
-                                           ModCase{4.5, 2, 0}, ModCase{5.5, 2, 0}, ModCase{2.6, 2, 1},
-                                           ModCase{-3, 2, -1}, ModCase{-2.5, 2, 0}, ModCase{7, -4, 3},
-                                           ModCase{43, 4, 3}, ModCase{1.4999, 4, 1}));
+                                           ModCase{3.5, 2, 0}, ModCase{1, 2, 1}, ModCase{3, 2, 1}, ModCase{4.5, 2, 0},
+                                           ModCase{5.5, 2, 0}, ModCase{2.6, 2, 1}, ModCase{-3, 2, -1},
+                                           ModCase{-2.5, 2, 0}, ModCase{7, -4, 3}, ModCase{43, 4, 3},
+                                           ModCase{1.4999, 4, 1}));
 
 TEST(GameValue, ModTypesAndDivisionByZero) {
     EXPECT_EQ(Mod(Value(7), 4).type(), T::Integer);

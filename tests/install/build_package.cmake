@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of the build tree into a fresh folder:
 #   cmake -DBUILD_DIR=<build> -DOUT=<folder> -DGAME=<ON|OFF> -P build_package.cmake
 if(NOT GAME)

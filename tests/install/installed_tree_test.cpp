@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `cmake --install` puts under the prefix, checked in a staged copy
 // (DESTDIR) of an install to /usr.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package CPack builds: its control fields, its files, the
 // version record in the packaged program, and whether apt can install it.
 

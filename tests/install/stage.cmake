@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a fresh staging folder as if to /usr:
 #   cmake -DBUILD_DIR=<build> -DSTAGE=<folder> -P stage.cmake
 file(REMOVE_RECURSE "${STAGE}")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/install/support.h"
 
 #include <elf.h>
@@ -80,9 +81,9 @@ ElfNotes read_elf_notes(const std::filesystem::path& file) {
     }
     if ((*data)[EI_DATA] != ELFDATA2LSB) return {{}, "only little-endian ELF files are read"};
     switch ((*data)[EI_CLASS]) {
-        case ELFCLASS64: return notes_of<Elf64_Ehdr, Elf64_Shdr, Elf64_Nhdr>(*data);
-        case ELFCLASS32: return notes_of<Elf32_Ehdr, Elf32_Shdr, Elf32_Nhdr>(*data);
-        default: return {{}, "unknown ELF class"};
+    case ELFCLASS64: return notes_of<Elf64_Ehdr, Elf64_Shdr, Elf64_Nhdr>(*data);
+    case ELFCLASS32: return notes_of<Elf32_Ehdr, Elf32_Shdr, Elf32_Nhdr>(*data);
+    default: return {{}, "unknown ELF class"};
     }
 }
 
@@ -178,8 +179,10 @@ CommandResult run(const std::vector<std::string>& argv) {
     for (const std::string& arg : argv) {
         line += '\'';
         for (char c : arg) {
-            if (c == '\'') line += "'\\''";
-            else line += c;
+            if (c == '\'')
+                line += "'\\''";
+            else
+                line += c;
         }
         line += "' ";
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Helpers for the install and package tests: reading ELF notes, PNG pixels,
@@ -50,7 +51,7 @@ std::optional<Rgba> load_png(const std::filesystem::path& file);
 std::optional<std::string> read_file(const std::filesystem::path& file);
 
 struct CommandResult {
-    int status = -1;  // exit status, or -1 when the command did not exit normally
+    int status = -1;     // exit status, or -1 when the command did not exit normally
     std::string output;  // stdout and stderr together
 };
 // Runs `argv` (no shell involved in the quoting) and collects its output.

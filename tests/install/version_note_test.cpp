@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version record must be readable from the program file itself, by our
 // own ELF reader and by readelf, without running the program.
 
@@ -28,9 +29,7 @@ protected:
     std::string path_;
 };
 
-TEST_P(VersionNote, CarriesTheWholeRecord) {
-    EXPECT_EQ(version_note_fault(path_, TORVANE_TEST_HOMEPAGE), "");
-}
+TEST_P(VersionNote, CarriesTheWholeRecord) { EXPECT_EQ(version_note_fault(path_, TORVANE_TEST_HOMEPAGE), ""); }
 
 // readelf cannot decode a note it does not know, but it lists it with its
 // owner and dumps the descriptor bytes, which must be the record.
@@ -61,7 +60,8 @@ TEST_P(VersionNote, ReadelfListsTheRecord) {
     ASSERT_TRUE(owner_seen) << readelf.output;
 
     std::string expected;
-    for (const auto& [key, value] : expected_version_record(TORVANE_TEST_HOMEPAGE)) expected += key + "=" + value + "\n";
+    for (const auto& [key, value] : expected_version_record(TORVANE_TEST_HOMEPAGE))
+        expected += key + "=" + value + "\n";
     EXPECT_EQ(bytes, expected);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed pictures, decoded from the program's embedded copies exactly
 // as the game decodes them, checked against what the game's layout and the
 // player's eye rely on: sizes, palettes, where the figures stand and reach,
@@ -110,8 +111,8 @@ std::vector<Component> Components(const Box& area, const PixelTest& test, std::v
                 c.box.Add(cx, cy);
                 ++c.count;
                 if (cx == area.x0 || cx == area.x1 || cy == area.y0 || cy == area.y1) c.touches_frame = true;
-                for (auto [nx, ny] : {std::pair{cx + 1, cy}, std::pair{cx - 1, cy}, std::pair{cx, cy + 1},
-                                      std::pair{cx, cy - 1}}) {
+                for (auto [nx, ny] :
+                     {std::pair{cx + 1, cy}, std::pair{cx - 1, cy}, std::pair{cx, cy + 1}, std::pair{cx, cy - 1}}) {
                     if (nx < area.x0 || nx > area.x1 || ny < area.y0 || ny > area.y1) continue;
                     if (at(nx, ny) >= 0 || !test(nx, ny)) continue;
                     at(nx, ny) = id;
@@ -135,7 +136,8 @@ struct Face {
 
 Face FindFace(const Picture& p) {
     Face face;
-    auto parts = Components(kWhole, [&](int x, int y) { return RgbAt(p, x, y) == kSkin; }, &face.label);
+    auto parts = Components(
+        kWhole, [&](int x, int y) { return RgbAt(p, x, y) == kSkin; }, &face.label);
     EXPECT_FALSE(parts.empty());
     for (int i = 0; i < static_cast<int>(parts.size()); ++i) {
         if (face.id < 0 || parts[static_cast<std::size_t>(i)].count > parts[static_cast<std::size_t>(face.id)].count) {
@@ -178,10 +180,10 @@ const std::set<Rgb> kShout = {kBackground, kBlack, kSkin, kWhite, kMouth};
 const std::set<Rgb> kFlash = {kBackground, kBlack, kYellow};
 
 const FrameCase kFrames[] = {
-    {"usi1", kBull, kBull, 0, 1},    {"usi2", kBull, kBull, 0, 1},    {"usi3", kBull, kBull, -1, 0},
-    {"usi4", kBull, kBull, 0, -1},   {"usi5", kBull, kBull, 1, 0},    {"hito1", kMan, kMan, 0, 0},
-    {"hito2", kShout, kShout, 0, 0}, {"hito3", kMan, kMan, 0, 0},     {"hito4", kMan, kMan, 0, 0},
-    {"hito5", kMan, kMan, 0, 0},     {"hito6", kMan, kMan, 0, 0},     {"hito7", kFlash, kFlash, 0, 0},
+    {"usi1", kBull, kBull, 0, 1},    {"usi2", kBull, kBull, 0, 1}, {"usi3", kBull, kBull, -1, 0},
+    {"usi4", kBull, kBull, 0, -1},   {"usi5", kBull, kBull, 1, 0}, {"hito1", kMan, kMan, 0, 0},
+    {"hito2", kShout, kShout, 0, 0}, {"hito3", kMan, kMan, 0, 0},  {"hito4", kMan, kMan, 0, 0},
+    {"hito5", kMan, kMan, 0, 0},     {"hito6", kMan, kMan, 0, 0},  {"hito7", kFlash, kFlash, 0, 0},
     {"hito8", kFlash, kFlash, 0, 0},
 };
 
@@ -360,8 +362,7 @@ TEST_P(BullStride, OneHoofPlantedTheOtherFiveRowsUp) {
     EXPECT_EQ(lowest(32, 63, kYellow, false), c.back_lowest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BullStride,
-                         ::testing::Values(StrideCase{"usi1", 58, 63}, StrideCase{"usi2", 63, 58}),
+INSTANTIATE_TEST_SUITE_P(Frames, BullStride, ::testing::Values(StrideCase{"usi1", 58, 63}, StrideCase{"usi2", 63, 58}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(BullTail, CurlsDifferentlyInTheTwoStrides) {
@@ -429,15 +430,15 @@ TEST_P(TurnedBull, HeadAndHoovesWhereTheTurnPutsThem) {
     const Box eye = ColourBox(*p, kWhite);
     const Box hooves = ColourBox(*p, kYellow);
     if (c.head_top) {
-        EXPECT_LT(eye.y1, 24);  // head at the top
+        EXPECT_LT(eye.y1, 24);     // head at the top
         EXPECT_LT(hooves.x1, 16);  // legs to the left
     }
     if (c.head_right) {
-        EXPECT_GT(eye.x0, 40);  // head at the right, upside down
+        EXPECT_GT(eye.x0, 40);     // head at the right, upside down
         EXPECT_LT(hooves.y1, 16);  // legs up
     }
     if (c.head_bottom) {
-        EXPECT_GT(eye.y0, 40);  // head at the bottom
+        EXPECT_GT(eye.y0, 40);     // head at the bottom
         EXPECT_GT(hooves.x0, 47);  // legs to the right
     }
 }
@@ -570,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, Jacket, ::testing::Values(ChestCase{"hito1", tr
 
 struct FallCase {
     const char* name;
-    int head;                // head size across
+    int head;                   // head size across
     double tilt_min, tilt_max;  // degrees from upright, head back to the left
 };
 
@@ -718,9 +719,10 @@ TEST(Icon, AMaroonBullFacingLeftFillingTheSquare) {
     // Maroon hide is most of it.
     std::vector<std::pair<int, Rgb>> counts;
     for (Rgb c : {kBlack, kMaroon, kYellow, kWhite, kIconOlive}) {
-        counts.push_back({static_cast<int>(std::count_if(p->pixels.begin(), p->pixels.end(), [&](std::uint32_t px) {
-                              return (px >> 24) == 255 && (px & 0xFFFFFFu) == c;
-                          })),
+        counts.push_back({static_cast<int>(std::count_if(p->pixels.begin(), p->pixels.end(),
+                                                         [&](std::uint32_t px) {
+                                                             return (px >> 24) == 255 && (px & 0xFFFFFFu) == c;
+                                                         })),
                           c});
     }
     EXPECT_EQ(std::max_element(counts.begin(), counts.end())->second, kMaroon);

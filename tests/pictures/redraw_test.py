@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The drawing program still draws the committed pictures: runs
 tools/draw_frames/draw_frames.py into a temporary folder and compares every
 PNG file it writes with the one in assets/, byte for byte. Every picture in

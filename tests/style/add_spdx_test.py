@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """tools/add_spdx.py on a small made-up tree: each kind of file gets the
 line in its own comment form and in the right place, the files it must not
 touch stay byte for byte, a second run changes nothing, and --check lists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render-state: the platform-free renderer's picture of a game state, for
 // tests that compare a real window or page with it. Plays a script (the
 // events of a recording, or of torvane-sim's language) on standard input

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An X server of one's own, for the tests and the benchmark that run real
 programs in a real display.
 

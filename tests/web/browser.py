@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Headless Chromium driven over the DevTools protocol's pipe, and a static
 file server on 127.0.0.1 for the page: the standard library only.
 

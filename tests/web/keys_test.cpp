@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's key-down events as the game's handlers receive them.
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ZOnUsLayout", 90, "KeyZ", 90}, KeyCase{"ZOnGermanLayout", 90, "KeyY", 90},
         KeyCase{"YOnGermanLayoutIsNotZ", 89, "KeyZ", 89}, KeyCase{"Enter", 13, "Enter", 13},
         KeyCase{"NumpadEnter", 13, "NumpadEnter", 13}, KeyCase{"Escape", 27, "Escape", 27},
-        KeyCase{"Digit", 49, "Digit1", 49}, KeyCase{"F12", 123, "F12", 123},
-        KeyCase{"ShiftAlone", 16, "ShiftLeft", 16}, KeyCase{"Numpad5", 101, "Numpad5", 101},
+        KeyCase{"Digit", 49, "Digit1", 49}, KeyCase{"F12", 123, "F12", 123}, KeyCase{"ShiftAlone", 16, "ShiftLeft", 16},
+        KeyCase{"Numpad5", 101, "Numpad5", 101},
         // Codes of their own in some browsers, put right.
         KeyCase{"Semicolon", 59, "Semicolon", 186}, KeyCase{"Equals", 61, "Equal", 187},
         KeyCase{"Minus", 173, "Minus", 189}, KeyCase{"OsKey", 224, "MetaLeft", 91},
@@ -49,9 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing the runtime has a code for.
         KeyCase{"ComposingUnknown", 229, "", std::nullopt}, KeyCase{"NoCodeAtAll", 0, "Unidentified", std::nullopt},
         KeyCase{"F25IsNoKey", 0, "F25", std::nullopt}, KeyCase{"F0IsNoKey", 0, "F0", std::nullopt},
-        KeyCase{"LowerCaseLetterIsNoCode", 0, "Keyz", std::nullopt},
-        KeyCase{"LongerKeyName", 0, "KeyZZ", std::nullopt}, KeyCase{"DigitWithLeadingZero", 0, "Digit01", std::nullopt},
-        KeyCase{"KeyCodeOutOfRange", 300, "KeyZ", 90}),
+        KeyCase{"LowerCaseLetterIsNoCode", 0, "Keyz", std::nullopt}, KeyCase{"LongerKeyName", 0, "KeyZZ", std::nullopt},
+        KeyCase{"DigitWithLeadingZero", 0, "Digit01", std::nullopt}, KeyCase{"KeyCodeOutOfRange", 300, "KeyZ", 90}),
     [](const testing::TestParamInfo<KeyCase>& c) { return std::string(c.param.name); });
 
 TEST(WebShift, SumsShiftControlAndAlt) {

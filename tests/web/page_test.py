@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game's web page in headless Chromium, one case a run:
 
   page_test.py first-frame | mid-game | from-disk | pixel-ratio | punch-key | punch-tap | punch-click |

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game's window on X11 at every scale, and fullscreen, driven like a player.
 
 Each case starts its own Xvfb (and, where it needs one, its own openbox) and

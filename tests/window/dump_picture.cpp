@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dump-picture NAME: writes a decoded frame picture ("icon" for the window
 // icon) to standard output as "WIDTH HEIGHT\n" and then raw RGBA bytes, so
 // the window tests can compare the screen with the game's own pictures.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The real game in a real X server, driven like a player.
 
 Each case starts its own Xvfb (on a display number the server picks itself,

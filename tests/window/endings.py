@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """How the real game ends, and what it shows, under hostile conditions.
 
 Each case starts its own Xvfb (display number chosen by the server) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key codes and Shift arguments that key presses raise Form_KeyDown with.
 
 #include "platform/sdl/keys.h"
@@ -36,15 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A French keyboard: the key labelled Z sits where a US keyboard has W.
         KeyCase{"Z on AZERTY", SDLK_z, SDL_SCANCODE_W, 90}, KeyCase{"W on AZERTY", SDLK_w, SDL_SCANCODE_Z, 87},
         // A label that is no ASCII letter (Cyrillic ya) goes by position.
-        KeyCase{"Cyrillic", 0x44F, SDL_SCANCODE_Z, 90},
-        KeyCase{"French digit key", SDLK_AMPERSAND, SDL_SCANCODE_1, 49},
+        KeyCase{"Cyrillic", 0x44F, SDL_SCANCODE_Z, 90}, KeyCase{"French digit key", SDLK_AMPERSAND, SDL_SCANCODE_1, 49},
         KeyCase{"0", SDLK_0, SDL_SCANCODE_0, 48}, KeyCase{"9", SDLK_9, SDL_SCANCODE_9, 57},
-        KeyCase{"backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
-        KeyCase{"tab", SDLK_TAB, SDL_SCANCODE_TAB, 9}, KeyCase{"enter", SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
+        KeyCase{"backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8}, KeyCase{"tab", SDLK_TAB, SDL_SCANCODE_TAB, 9},
+        KeyCase{"enter", SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
         KeyCase{"keypad enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
         KeyCase{"left shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16},
-        KeyCase{"right ctrl", SDLK_RCTRL, SDL_SCANCODE_RCTRL, 17},
-        KeyCase{"alt", SDLK_LALT, SDL_SCANCODE_LALT, 18}, KeyCase{"pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 19},
+        KeyCase{"right ctrl", SDLK_RCTRL, SDL_SCANCODE_RCTRL, 17}, KeyCase{"alt", SDLK_LALT, SDL_SCANCODE_LALT, 18},
+        KeyCase{"pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 19},
         KeyCase{"caps lock", SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, 20},
         KeyCase{"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27}, KeyCase{"space", SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
         KeyCase{"page up", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 33},
@@ -72,14 +72,13 @@ class Shift : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(Shift, SumsShiftControlAndAlt) { EXPECT_EQ(ShiftState(GetParam().mod), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modifiers, Shift,
-    ::testing::Values(ShiftCase{KMOD_NONE, 0}, ShiftCase{KMOD_LSHIFT, 1}, ShiftCase{KMOD_RSHIFT, 1},
-                      ShiftCase{KMOD_LCTRL, 2}, ShiftCase{KMOD_RALT, 4},
-                      ShiftCase{static_cast<Uint16>(KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT), 7},
-                      // Lock keys are no part of Shift.
-                      ShiftCase{static_cast<Uint16>(KMOD_NUM | KMOD_CAPS), 0},
-                      ShiftCase{static_cast<Uint16>(KMOD_CAPS | KMOD_LCTRL), 2}));
+INSTANTIATE_TEST_SUITE_P(Modifiers, Shift,
+                         ::testing::Values(ShiftCase{KMOD_NONE, 0}, ShiftCase{KMOD_LSHIFT, 1},
+                                           ShiftCase{KMOD_RSHIFT, 1}, ShiftCase{KMOD_LCTRL, 2}, ShiftCase{KMOD_RALT, 4},
+                                           ShiftCase{static_cast<Uint16>(KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT), 7},
+                                           // Lock keys are no part of Shift.
+                                           ShiftCase{static_cast<Uint16>(KMOD_NUM | KMOD_CAPS), 0},
+                                           ShiftCase{static_cast<Uint16>(KMOD_CAPS | KMOD_LCTRL), 2}));
 
 }  // namespace
 }  // namespace torvane

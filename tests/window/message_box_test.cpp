@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box's client area and the game's font, pixel for pixel: the
 // golden below is the text "SCORE 0123456789" as the 6 x 12 font draws it, so
 // a glyph table built wrong (mirrored, shifted, from the wrong face) fails.
@@ -46,8 +47,7 @@ TEST(Font, DrawsTheScoreTextAsTheGolden) {
         "#...#..#..#.#...#.#...#.#............#..#...#...#.....#...#....#..#...#.#...#...#...#...#....#..",
         ".###....##...###..#...#.#####.........##....#...#####..###.....#...###...###....#....###...##...",
         "................................................................................................",
-        "................................................................................................"
-    };
+        "................................................................................................"};
     EXPECT_EQ(Picture(f, Rect{0, 0, f.width(), f.height()}, 0xFF000000u), Join(golden));
 }
 
@@ -85,8 +85,8 @@ TEST(MessageBox, TheScoreBoxShowsThePromptAboveOneCentredOkButton) {
     DrawText("OK", 0, 0, MessageBoxLayout::kInk, label);
     const Rect at{b.x + (b.w - label.width()) / 2, b.y + (b.h - font::kCellHeight) / 2, label.width(),
                   font::kCellHeight};
-    EXPECT_EQ(Picture(f, at, MessageBoxLayout::kInk), Picture(label, Rect{0, 0, label.width(), font::kCellHeight},
-                                                              MessageBoxLayout::kInk));
+    EXPECT_EQ(Picture(f, at, MessageBoxLayout::kInk),
+              Picture(label, Rect{0, 0, label.width(), font::kCellHeight}, MessageBoxLayout::kInk));
     // Nothing else: a one-pixel edge, and the face everywhere outside the
     // text and the button.
     int stray = 0;
@@ -96,8 +96,10 @@ TEST(MessageBox, TheScoreBoxShowsThePromptAboveOneCentredOkButton) {
             const bool text = x >= box.text_left() && x < box.text_left() + expected_text.width() &&
                               y >= box.text_top() && y < box.text_top() + font::kCellHeight;
             const bool button = box.InButton(x, y);
-            if (edge) EXPECT_EQ(f.at(x, y), MessageBoxLayout::kEdge) << x << "," << y;
-            else if (!text && !button && f.at(x, y) != MessageBoxLayout::kFace) ++stray;
+            if (edge)
+                EXPECT_EQ(f.at(x, y), MessageBoxLayout::kEdge) << x << "," << y;
+            else if (!text && !button && f.at(x, y) != MessageBoxLayout::kFace)
+                ++stray;
         }
     EXPECT_EQ(stray, 0);
 }
@@ -133,12 +135,12 @@ TEST_P(MessageBoxLines, BreaksAtNewlinesAndAtTheLastSpaceThatFits) {
 
 const std::string kLong(70, 'x');
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, MessageBoxLines,
-    testing::Values(Wrap{"", {""}}, Wrap{"SCORE 0", {"SCORE 0"}}, Wrap{"one\ntwo", {"one", "two"}},
-                    Wrap{"a\n", {"a", ""}},
-                    Wrap{std::string(55, 'a') + " " + std::string(10, 'b'), {std::string(55, 'a'), std::string(10, 'b')}},
-                    Wrap{kLong, {std::string(60, 'x'), std::string(10, 'x')}}));
+INSTANTIATE_TEST_SUITE_P(Prompts, MessageBoxLines,
+                         testing::Values(Wrap{"", {""}}, Wrap{"SCORE 0", {"SCORE 0"}}, Wrap{"one\ntwo", {"one", "two"}},
+                                         Wrap{"a\n", {"a", ""}},
+                                         Wrap{std::string(55, 'a') + " " + std::string(10, 'b'),
+                                              {std::string(55, 'a'), std::string(10, 'b')}},
+                                         Wrap{kLong, {std::string(60, 'x'), std::string(10, 'x')}}));
 
 }  // namespace
 }  // namespace torvane

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render-box: the platform-free picture of the message box's client area
 // for a prompt, as a binary PPM file, for the window tests to compare the
 // real box with.

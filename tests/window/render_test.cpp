@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene, pixel for pixel, with no display: background, clipping, the
 // text layer, the order of the actors and the frames the handlers show.
 
@@ -29,8 +30,8 @@ PictureRef PatternPicture(int id, int width = 64, int height = 64) {
     p->height = height;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            p->pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(id) << 16 | static_cast<std::uint32_t>(y) << 8 |
-                                static_cast<std::uint32_t>(x));
+            p->pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(id) << 16 |
+                                static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x));
     return p;
 }
 
@@ -52,8 +53,8 @@ public:
             const bool in = x >= left && x < left + p.width && y >= top && y < top + p.height;
             const std::uint32_t want = in ? p.at(x - left, y - top) : outside;
             if (frame.at(x, y) != want)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
-                                                     << frame.at(x, y) << ", expected " << want;
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << frame.at(x, y) << ", expected " << want;
         }
     return ::testing::AssertionSuccess();
 }
@@ -120,9 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"over the right edge", 450, 100}, Placement{"over the top edge", 0, -20},
                       Placement{"over the bottom edge", 200, 230}, Placement{"over two edges", -30, -50},
                       Placement{"one column left", -63, 0}, Placement{"one row at the bottom", 0, kH - 1},
-                      Placement{"gone left", -64, 0}, Placement{"gone right", kW, 0},
-                      Placement{"gone up", 0, -64}, Placement{"gone down", 0, kH},
-                      Placement{"far away", -100000, 100000}));
+                      Placement{"gone left", -64, 0}, Placement{"gone right", kW, 0}, Placement{"gone up", 0, -64},
+                      Placement{"gone down", 0, kH}, Placement{"far away", -100000, 100000}));
 
 struct Rounding {
     float coordinate;
@@ -166,10 +166,8 @@ TEST_F(Scene, EachActorOperationShowsItsFrameAtItsPlace) {
     form.BackColor = kOrange;
     const ActorStep steps[] = {
         {"usi", 1, 500, 150},  // a new bull, still off the right edge
-        {"usi", 2, 470, 150},  {"usi", 1, 300, 150}, {"usi", 3, 305, 145},
-        {"usi", 5, 310, -40},  // flying off the top
-        {"hito", 1, 100, 150}, {"hito", 2, 100, 150}, {"hito", 4, 80, 116},
-        {"hito", 8, 0, -20},  // the last fall frame
+        {"usi", 2, 470, 150},  {"usi", 1, 300, 150},  {"usi", 3, 305, 145}, {"usi", 5, 310, -40},  // flying off the top
+        {"hito", 1, 100, 150}, {"hito", 2, 100, 150}, {"hito", 4, 80, 116}, {"hito", 8, 0, -20},  // the last fall frame
     };
     for (const ActorStep& s : steps) {
         ControlArray& actor = std::string(s.array) == "usi" ? form.usi : form.hito;
@@ -236,7 +234,8 @@ TEST_F(Scene, TextIsCrispBlackInkInSixByTwelveCellsAtCurrentXY) {
 TEST_F(Scene, ANewScoreFullyCoversTheOld) {
     // "SCORE 8" then "SCORE 9" must look as "SCORE 9" alone; so must a score
     // that grows a digit. The old digit's ink may not show through.
-    const std::pair<const char*, const char*> cases[] = {{"SCORE 8", "SCORE 9"}, {"SCORE 9", "SCORE 10"},
+    const std::pair<const char*, const char*> cases[] = {{"SCORE 8", "SCORE 9"},
+                                                         {"SCORE 9", "SCORE 10"},
                                                          {"SCORE 10", "SCORE 1"}};
     form.BackColor = kOrange;
     for (const auto& [old_text, new_text] : cases) {

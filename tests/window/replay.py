@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Recording a real game and replaying it, and the game's command line.
 
     replay.py CASE [ARG]   (see CASES at the end)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presenting at a whole scale, and the scale a window opens at.
 
 #include <gtest/gtest.h>
@@ -18,14 +19,12 @@ struct FitCase {
 
 TEST(FitFrame, LargestWholeScaleCentred) {
     const FitCase cases[] = {
-        {476, 261, {1, 0, 0}},
-        {952, 522, {2, 0, 0}},
-        {1280, 720, {2, 164, 99}},     // a tile of a tiling window manager
-        {1024, 768, {2, 36, 123}},     // fullscreen: the height would allow 2, the width too
-        {1920, 1080, {4, 8, 18}},      // the height allows 4, the width 4
-        {3840, 2160, {8, 16, 36}},
-        {951, 522, {1, 237, 130}},     // one pixel short of 2: odd pixels go right and down
-        {400, 200, {1, 0, 0}},         // smaller than the frame: 1, at the corner
+        {476, 261, {1, 0, 0}},     {952, 522, {2, 0, 0}},
+        {1280, 720, {2, 164, 99}},                             // a tile of a tiling window manager
+        {1024, 768, {2, 36, 123}},                             // fullscreen: the height would allow 2, the width too
+        {1920, 1080, {4, 8, 18}},                              // the height allows 4, the width 4
+        {3840, 2160, {8, 16, 36}}, {951, 522, {1, 237, 130}},  // one pixel short of 2: odd pixels go right and down
+        {400, 200, {1, 0, 0}},                                 // smaller than the frame: 1, at the corner
     };
     for (const FitCase& c : cases) {
         const FrameScale got = FitFrame(476, 261, c.window_w, c.window_h);
@@ -84,32 +83,23 @@ struct DesktopCase {
 
 TEST(DesktopScale, FromXftDpiThenGdkScale) {
     const DesktopCase cases[] = {
-        {nullptr, nullptr, 1},
-        {"96", nullptr, 1},
-        {"192", nullptr, 2},
-        {"144", nullptr, 2},      // 1.5 rounds up
-        {"120", nullptr, 1},      // 1.25 rounds down
-        {"288", nullptr, 3},
-        {"191.5", nullptr, 2},
-        {"40", nullptr, 1},       // never below 1
-        {"2000", nullptr, 8},     // never above 8
-        {"96", "2", 1},           // Xft.dpi wins
-        {nullptr, "2", 2},
-        {"", "3", 3},
-        {"lots", "2", 2},         // not a number: as if unset
-        {"0", "2", 2},
-        {nullptr, "1.5", 1},      // GDK_SCALE only counts when whole
-        {nullptr, "0", 1},
-        {nullptr, "two", 1},
-        {nullptr, "20", 8},
+        {nullptr, nullptr, 1}, {"96", nullptr, 1},    {"192", nullptr, 2}, {"144", nullptr, 2},  // 1.5 rounds up
+        {"120", nullptr, 1},                                                                     // 1.25 rounds down
+        {"288", nullptr, 3},   {"191.5", nullptr, 2}, {"40", nullptr, 1},                        // never below 1
+        {"2000", nullptr, 8},                                                                    // never above 8
+        {"96", "2", 1},                                                                          // Xft.dpi wins
+        {nullptr, "2", 2},     {"", "3", 3},          {"lots", "2", 2},  // not a number: as if unset
+        {"0", "2", 2},         {nullptr, "1.5", 1},                      // GDK_SCALE only counts when whole
+        {nullptr, "0", 1},     {nullptr, "two", 1},   {nullptr, "20", 8},
     };
     for (const DesktopCase& c : cases)
         EXPECT_EQ(DesktopScaleFrom(c.xft_dpi, c.gdk_scale), c.expected)
-            << "Xft.dpi " << (c.xft_dpi ? c.xft_dpi : "unset") << ", GDK_SCALE " << (c.gdk_scale ? c.gdk_scale : "unset");
+            << "Xft.dpi " << (c.xft_dpi ? c.xft_dpi : "unset") << ", GDK_SCALE "
+            << (c.gdk_scale ? c.gdk_scale : "unset");
 }
 
 TEST(FitScaleToArea, LoweredUntilTheWindowFits) {
-    const SDL_Rect hd{0, 0, 1920, 1040};  // 1080 less a panel
+    const SDL_Rect hd{0, 0, 1920, 1040};            // 1080 less a panel
     EXPECT_EQ(FitScaleToArea(4, 476, 261, hd), 3);  // 4 x 261 = 1044 > 1040
     EXPECT_EQ(FitScaleToArea(3, 476, 261, hd), 3);
     EXPECT_EQ(FitScaleToArea(2, 476, 261, SDL_Rect{0, 0, 1024, 768}), 2);

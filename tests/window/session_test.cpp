@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session as a backend sees it: the rectangles it presents after each
 // handler add up to exactly the scene a full render draws, and replays,
 // recordings, pauses and exposes do what a backend relies on.
@@ -34,8 +35,9 @@ std::string Hex(std::uint32_t argb) {
     for (int y = 0; y < full.height(); ++y)
         for (int x = 0; x < full.width(); ++x)
             if (backend.screen().at(x, y) != full.at(x, y))
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << Hex(backend.screen().at(x, y))
-                                                     << " where the scene has " << Hex(full.at(x, y));
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") shows " << Hex(backend.screen().at(x, y))
+                       << " where the scene has " << Hex(full.at(x, y));
     return ::testing::AssertionSuccess();
 }
 

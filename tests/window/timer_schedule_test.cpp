@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timer schedule: PC clock tick resolution, absolute deadlines, late ticks
 // delivered once, and schedules that start when a timer is enabled.
 
@@ -48,8 +49,8 @@ TEST_P(TimerPeriod, IsTheIntervalOrOneClockTickWhicheverIsLonger) {
 
 INSTANTIATE_TEST_SUITE_P(Intervals, TimerPeriod,
                          ::testing::Values(PeriodCase{1, 54'925'401}, PeriodCase{54, 54'925'401},
-                                           PeriodCase{55, 55'000'000}, PeriodCase{500, 500'000'000},
-                                           PeriodCase{0, 0}, PeriodCase{-5, 0}));
+                                           PeriodCase{55, 55'000'000}, PeriodCase{500, 500'000'000}, PeriodCase{0, 0},
+                                           PeriodCase{-5, 0}));
 
 TEST(TimerSchedule, TimersCreatedEnabledStartAtCreation) {
     TimerSchedule s(kGame, {true, false, true}, kT0);

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game on Wayland without X: a headless sway of its own for each case.
 
 sway runs with its headless backend and its software renderer, as a test

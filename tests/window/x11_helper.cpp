@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x11-helper: what a window manager or another program would do to the game's
 // window, for the window tests (under Xvfb no window manager runs).
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Windows program under Wine in a real X server, used as a player would.
 
 Each case has a Wine of its own (wine.py: a copy of the warmed prefix, its

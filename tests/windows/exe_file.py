@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Windows program file itself, read as Windows reads it (no Wine needed).
 
     exe_file.py CASE EXE     (see CASES at the end)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The Windows packages, used as a Windows player would.
 
     installer.py installer  the installer under Wine: installed silently, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // probe.exe: what Windows itself says about a top-level window, for the
 // tests that run the game under Wine. Run in the same Wine as the game.
 //
@@ -17,6 +18,7 @@
 //   owner TITLE       the window that owns it, if any
 
 #include <windows.h>
+// After windows.h, which the others need first.
 #include <objbase.h>
 #include <shlobj.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Windows programs under Wine, each run in a Wine of its own.
 
 A Wine prefix takes some seconds to make, so one is made once per test run

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The charging bull.  It faces left, towards the karateka: the square snout
 is the left edge of the picture, the rump the right edge, and whichever hoof
 is planted stands on the bottom row."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the game's pictures: the bull's five frames (usi1..usi5), the
 karateka's eight (hito1..hito8) and the bull icon, into assets/, and the
 contact sheet docs/frames.png.

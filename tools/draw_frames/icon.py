@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The bull icon, 32x32 with a transparency mask, in the 16 standard
 colours: a maroon bull from the side, facing left like the one in the game.
 At this size every pixel counts, so it is set by hand, row by row."""

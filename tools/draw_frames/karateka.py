@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The karateka: bald, big-headed, in a white jacket and trousers with a black
 belt, barefoot.  He faces right, towards the bull.  hito1..hito3 stand on the
 bottom row; hito4..hito6 are the same man thrown through the air, smaller in

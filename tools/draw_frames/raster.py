@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A tiny raster kit for the frame pictures: shapes are sets of pixels, a
 part is a shape painted in one flat colour with a one-pixel black rim, and
 a canvas writes itself out as a PNG with nothing but zlib and struct."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packs square PNG pictures of the program icon into one Windows icon file.
 //
 //   torvane-make-ico <out.ico> <in.png>...
@@ -105,9 +106,9 @@ int main(int argc, char** argv) {
     std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const auto side = static_cast<unsigned char>(sides[i] == 256 ? 0 : sides[i]);  // 0 means 256
-        out.insert(out.end(), {side, side, 0, 0});  // no palette
-        Put16(out, 1);   // planes
-        Put16(out, 32);  // bits per pixel
+        out.insert(out.end(), {side, side, 0, 0});                                     // no palette
+        Put16(out, 1);                                                                 // planes
+        Put16(out, 32);                                                                // bits per pixel
         Put32(out, static_cast<std::uint32_t>(images[i].size()));
         Put32(out, offset);
         offset += static_cast<std::uint32_t>(images[i].size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pcf2cpp: turns the printable ASCII glyphs of a monospaced X11 bitmap font
 // (an uncompressed PCF file) into a C++ table, so the game carries its text
 // font inside the program and reads no font file when it runs.
@@ -219,7 +220,8 @@ int main(int argc, char** argv) {
         for (int c = 0x20; c <= 0x7E; ++c) {
             if (!encodings[c]) throw Fail("the font has no glyph for character " + std::to_string(c));
             const int g = *encodings[c];
-            if (g < 0 || static_cast<std::size_t>(g) >= metrics.size() || static_cast<std::size_t>(g) >= bitmaps.offsets.size())
+            if (g < 0 || static_cast<std::size_t>(g) >= metrics.size() ||
+                static_cast<std::size_t>(g) >= bitmaps.offsets.size())
                 throw Fail("bad glyph index");
             const Metric& m = metrics[g];
             if (advance < 0) advance = m.width;
@@ -232,7 +234,8 @@ int main(int argc, char** argv) {
             std::uint32_t cell[32] = {};
             for (int y = 0; y < h; ++y) {
                 const int cy = fm.ascent - m.ascent + y;
-                const std::size_t row_start = bitmaps.data_start + bitmaps.offsets[g] + static_cast<std::size_t>(y) * stride;
+                const std::size_t row_start = bitmaps.data_start + bitmaps.offsets[g] +
+                                              static_cast<std::size_t>(y) * stride;
                 for (int x = 0; x < w; ++x) {
                     const int cx = m.left + x;
                     if (Bit(r, bitmaps, row_start, x) && cy >= 0 && cy < cell_height && cx >= 0 && cx < advance)

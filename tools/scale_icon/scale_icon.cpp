@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the larger copies of the program icon for the desktop's icon theme.
 //
 //   torvane-scale-icon <in.png> <side> <factor> <out.png>

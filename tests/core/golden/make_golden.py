@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the golden scripts and records their traces with torvane-sim.
 
 Run from the repository root after a build:  tests/core/golden/make_golden.py build/torvane-sim
