@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-bash tools/deps.sh core windows
+# The cross build makes the tests as well, from GoogleTest's sources (test group).
+bash tools/deps.sh core test windows
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=OFF -DTORVANE_SANITIZE=OFF
