@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The version record, the same entries the original program file carried in
-# its version resource. This table is the only place they are written down:
-# the ELF note in the game, the Debian package version, the desktop file and
-# the AppStream release all take their values from here.
+# The version record: the entries of the program file's version resource.
+# This table is the only place they are written down: the ELF note in the
+# game, the Windows VERSIONINFO, the Debian package version, the desktop file
+# and the AppStream release all take their values from here.
 #
 # torvane_version_entry(<key> <value>) adds one entry; the order of the calls
 # is the order of the lines in the note.
@@ -12,13 +12,13 @@ include_guard(GLOBAL)
 set(TORVANE_HOMEPAGE "https://torvane.invalid/" CACHE STRING
     "Web address of the game, written into the version record, the package and the metainfo")
 
-# The instruction the original showed in its Comments entry: "knock down the
+# The player's only instruction, in the Comments entry: "knock down the
 # bull that comes at you; the full-width z throws a straight punch". Two
-# spaces after the full stop, as in the original.
+# spaces after the full stop.
 set(TORVANE_INSTRUCTION_JA "向かってくる牛を倒してください。  「ｚ」で正拳突き")
 
 # The day Torvane 1.00 came out, for the metainfo's release entry. The
-# record itself carries no date, as the original's did not.
+# record itself carries no date.
 set(TORVANE_RELEASE_DATE "2026-12-18")
 
 set(TORVANE_VERSION_KEYS "")

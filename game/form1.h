@@ -20,7 +20,7 @@ public:
     void Timer2_Timer();  // a struck bull's flight
     void Timer3_Timer();  // the karateka's fall and the game's end
 
-    // The form-level variables, untyped as in the original, in declaration order.
+    // The form-level variables, declared without a type, in declaration order.
     Value usiX, usiY;    // the bull's top-left corner
     Value score;         // bulls knocked away
     Value walk;          // the bull's walk cycle, in half steps
