@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <version>
 
 #include "platform/scripted/script.h"
+#include "platform/scripted/shortest_decimal.h"
 
 namespace torvane {
 namespace {
@@ -34,6 +36,13 @@ std::string Chars(T v) {
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
+
+#if !defined(__cpp_lib_to_chars)
+// A standard library with std::to_chars for integers only (the WebAssembly
+// build's): the same text for floating point, written by our own.
+std::string Chars(float v) { return ShortestDecimal(v); }
+std::string Chars(double v) { return ShortestDecimal(v); }
+#endif
 
 std::string VarJson(const Value& v) {
     if (v.empty()) return R"(["empty"])";
