@@ -20,6 +20,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVA
     -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=ON -DTORVANE_WEB_PAGE="$PWD/build-web"
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+bash tools/check-web-core.sh build-web
 bash tools/check-windows.sh
 
 # The sanitizer build runs every test but the packaging ones (which build the
