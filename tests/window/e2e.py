@@ -57,9 +57,9 @@ def tool(name):
 class XServer(Xvfb):
     """An Xvfb of its own (tests/support/xserver.py), with what the cases ask of it."""
 
-    def __init__(self, screen="1024x768"):
+    def __init__(self, screen="1024x768", depth=24):
         try:
-            super().__init__(screen=screen + "x24")
+            super().__init__(screen=f"{screen}x{depth}")
         except XvfbError as e:
             raise Failure(str(e))
 

@@ -18,7 +18,6 @@ RENDER_BOX (the renderer's pictures of a game state and of the box).
 import os
 import re
 import resource
-import select
 import shutil
 import signal
 import subprocess
@@ -29,29 +28,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import CLIENT, SKIP, Failure, Game, XServer, check, main, reach_tick, tool  # noqa: E402
 
-
-
-def xserver(screen="1024x768x24"):
-    """An XServer of e2e.py's kind, on a screen of this size and depth."""
-    x = XServer.__new__(XServer)
-    read_end, write_end = os.pipe()
-    x.log = tempfile.TemporaryFile()
-    x.proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=x.log)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 15
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            x.close()
-            raise Failure("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    x.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-    return x
 
 
 class RecordedGame(Game):
@@ -85,8 +61,8 @@ def framed_windows(x):
     return found
 
 
-def run(body, screen="1024x768x24", wm=False, args=()):
-    x = xserver(screen)
+def run(body, depth=24, wm=False, args=()):
+    x = XServer(depth=depth)
     game = wm_proc = None
     try:
         if wm:
@@ -344,7 +320,7 @@ def case_palette():
         check(len(lines) == 1 and lines[0].startswith("torvane: cannot draw on this display"),
               f"not one clear line: {game.stderr()!r}")
         check(ticks(game) == 0 and "tick" not in game.record(), "ticks ran on a display the game cannot draw on")
-    run(body, screen="1024x768x8")
+    run(body, depth=8)
 
 
 def case_click_flood():
@@ -373,7 +349,7 @@ def case_out_of_memory():
     if os.environ.get("TORVANE_SANITIZED") == "1":
         print("skipped: a sanitizer build reserves more address space than any limit here allows")
         sys.exit(SKIP)
-    x = xserver()
+    x = XServer()
     try:
         with tempfile.TemporaryDirectory() as d:
             replay = os.path.join(d, "close")

@@ -16,12 +16,14 @@ desktop of whoever runs the tests.
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xserver import Xvfb, XvfbError  # noqa: E402
 
 # No Mono or Gecko prompt, no idle USB or game-pad host, no desktop menu
 # entries for the installer's shortcuts.
@@ -80,38 +82,14 @@ def warm():
         raise Failure(f"wineboot made no prefix at {target}")
 
 
-class XServer:
-    """An Xvfb of its own, 24-bit so that colours come back exactly; its
-    screen is `size` pixels ("WxH"), the monitor Wine shows its programs on."""
-
-    def __init__(self, size="1024x768"):
-        read_end, write_end = os.pipe()
-        self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.log)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.close()
-                raise Failure("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+def XServer(size="1024x768"):
+    """An Xvfb of its own (tests/support/xserver.py), 24-bit so that colours
+    come back exactly; its screen is `size` pixels ("WxH"), the monitor Wine
+    shows its programs on."""
+    try:
+        return Xvfb(screen=size + "x24")
+    except XvfbError as e:
+        raise Failure(str(e))
 
 
 class Wine:
