@@ -14,24 +14,8 @@ jobs=$(nproc)
 
 bash tools/deps.sh core web
 
-# Debian's emscripten: its JavaScript tools find their modules there.
-export NODE_PATH=/usr/share/nodejs
-# Its system libraries (libc, libc++ with exceptions) come prebuilt in the
-# package's cache, which is frozen: every library the page links is there,
-# so the build reads them and writes nothing outside the build tree.
-
-# stb_image, copied into the build tree: emscripten looks for headers in its
-# own system root only.
-mkdir -p "$out/include/stb"
-cp /usr/include/stb/stb_image.h "$out/include/stb/"
-
-# The game raises End as an exception: exceptions on, everywhere.
-emcmake cmake -S . -B "$out/page" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_CXX_FLAGS="-fexceptions" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fexceptions" \
-    -DBUILD_TESTING=OFF -DTORVANE_BUILD_GAME=OFF \
-    -DSTB_INCLUDE_DIR="$out/include" >/dev/null
+source tools/web_env.sh
+web_configure page MinSizeRel -DBUILD_TESTING=OFF
 cmake --build "$out/page" -j"$jobs"
 cp "$out/page/index.html" "$out/index.html"
 

@@ -14,18 +14,9 @@ jobs=$(nproc)
 
 bash tools/deps.sh core web
 
-export NODE_PATH=/usr/share/nodejs
-mkdir -p "$out/include/stb"
-cp /usr/include/stb/stb_image.h "$out/include/stb/"
-
-# As the page: exceptions on everywhere (the game raises End as one).
+source tools/web_env.sh
 # Optimised: unoptimised WebAssembly with exceptions runs these tests a
 # hundred times slower (minutes instead of seconds).
-emcmake cmake -S . -B "$out/tests" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS="-fexceptions" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fexceptions" \
-    -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=OFF -DTORVANE_WERROR=ON \
-    -DSTB_INCLUDE_DIR="$out/include" >/dev/null
+web_configure tests Release -DBUILD_TESTING=ON -DTORVANE_WERROR=ON
 cmake --build "$out/tests" -j"$jobs" --target torvane_node_tests
 ctest --test-dir "$out/tests" --output-on-failure -j"$jobs" -L web
