@@ -8,12 +8,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "host/tick_log.h"
 #include "host/timer_schedule.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/present.h"
+#include "walking_bar.h"
 
 using namespace torvane;
 
@@ -24,13 +24,13 @@ int main(int, char**) {
         std::fprintf(stderr, "bench-minimal-sdl: %s\n", SDL_GetError());
         return 1;
     }
-    constexpr int kW = 476, kH = 261;
+    constexpr int kW = WalkingBar::kW, kH = WalkingBar::kH;
     SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kW, kH, 0);
     if (!window) {
         std::fprintf(stderr, "bench-minimal-sdl: %s\n", SDL_GetError());
         return 1;
     }
-    std::vector<std::uint32_t> frame(kW * kH, 0xFFFFB655u);
+    WalkingBar frame;
     TickLog log;
     const SchedTime created = Now();
     TimerSchedule schedule({1, 0, 0}, {true, false, false}, created);
@@ -42,17 +42,13 @@ int main(int, char**) {
     };
     present();
 
-    int x = 0;
     for (bool running = true; running;) {
         const auto deadline = schedule.NextDeadline();
         if (deadline && *deadline <= Now()) {
             const SchedTime now = Now();
             if (schedule.TakeDue(now)) {
                 log.Tick(1, now, *deadline);
-                // Something new to show each tick: a bar that walks across.
-                for (int y = 150; y < 214; ++y) frame[static_cast<std::size_t>(y * kW + x)] = 0xFFFFB655u;
-                x = (x + 7) % kW;
-                for (int y = 150; y < 214; ++y) frame[static_cast<std::size_t>(y * kW + x)] = 0xFF602000u;
+                frame.Step();
                 present();
             }
             continue;

@@ -8,11 +8,11 @@
 // until its window is closed.
 
 #include <cstdint>
-#include <vector>
 
 #include "host/tick_log.h"
 #include "host/timer_schedule.h"
 #include "platform/win32/clock.h"
+#include "walking_bar.h"
 
 #include <windows.h>
 
@@ -20,8 +20,8 @@ using namespace torvane;
 
 namespace {
 
-constexpr int kW = 476, kH = 261;
-std::vector<std::uint32_t> frame(kW* kH, 0xFFFFB655u);
+constexpr int kW = WalkingBar::kW, kH = WalkingBar::kH;
+WalkingBar frame;
 bool running = true;
 
 void Paint(HWND window) {
@@ -79,17 +79,13 @@ int main() {
     };
     present();
 
-    int x = 0;
     while (running) {
         const auto deadline = schedule.NextDeadline();
         if (deadline && *deadline <= PerformanceNow()) {
             const SchedTime now = PerformanceNow();
             if (schedule.TakeDue(now)) {
                 log.Tick(1, now, *deadline);
-                // Something new to show each tick: a bar that walks across.
-                for (int y = 150; y < 214; ++y) frame[static_cast<std::size_t>(y * kW + x)] = 0xFFFFB655u;
-                x = (x + 7) % kW;
-                for (int y = 150; y < 214; ++y) frame[static_cast<std::size_t>(y * kW + x)] = 0xFF602000u;
+                frame.Step();
                 present();
             }
             continue;
