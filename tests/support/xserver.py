@@ -79,9 +79,11 @@ class Xvfb:
         """Runs a program in this display and collects its output."""
         return subprocess.run(args, env=self.env, capture_output=True, timeout=timeout, **kw)
 
-    def windows(self):
-        """The top-level windows as {name: id}, the first of each name."""
-        out = self.run("xwininfo", "-root", "-children").stdout.decode(errors="replace")
+    def windows(self, anywhere=False):
+        """The top-level windows as {name: id}, the first of each name; with
+        `anywhere`, named windows anywhere in the tree (a window manager puts
+        each top-level window in a frame of its own)."""
+        out = self.run("xwininfo", "-root", "-tree" if anywhere else "-children").stdout.decode(errors="replace")
         found = {}
         for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
             found.setdefault(m.group(2), m.group(1))

@@ -52,22 +52,13 @@ class RecordedGame(Game):
             return ""
 
 
-def framed_windows(x):
-    """Named windows as {name: id}, anywhere in the tree: a window manager puts each in a frame of its own."""
-    out = x.run("xwininfo", "-root", "-tree").stdout.decode(errors="replace")
-    found = {}
-    for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
-        found.setdefault(m.group(2), m.group(1))
-    return found
-
-
 def run(body, depth=24, wm=False, args=()):
     x = XServer(depth=depth)
     game = wm_proc = None
     try:
         if wm:
             check(shutil.which("openbox"), "openbox is not installed (bash tools/deps.sh endings)")
-            x.windows = lambda: framed_windows(x)
+            x.windows = lambda: XServer.windows(x, anywhere=True)
             wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in

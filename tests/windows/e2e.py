@@ -133,11 +133,7 @@ class Game:
 
 def windows(wine):
     """The X server's top-level windows as {name: id}."""
-    out = wine.x_run("xwininfo", "-root", "-children").stdout.decode(errors="replace")
-    found = {}
-    for m in re.finditer(r'^\s+(0x[0-9a-f]+) "(.*)":', out, re.M):
-        found.setdefault(m.group(2), m.group(1))
-    return found
+    return wine.x.windows()
 
 
 def wait_window(wine, name, timeout, game):
