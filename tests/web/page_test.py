@@ -144,9 +144,9 @@ def ticks(events):
 
 class Page:
     def __init__(self, start_hidden=False, from_disk=False, pixel_ratio=None, fragment="", scripts=(),
-                 first_frame=True):
+                 first_frame=True, window=WINDOW, screen=None):
         self.server = Server(os.environ["TORVANE_WEB_PAGE"])
-        self.browser = Browser(*WINDOW)
+        self.browser = Browser(*window, extra_flags=["--screen-info={%dx%d}" % screen] if screen else [])
         try:
             self.browser.open_page()
             self.browser.send("Network.enable")
@@ -643,21 +643,30 @@ def fullscreen_element(page):
     return page.js("(document.fullscreenElement || {}).id || null")
 
 
+# A screen on which the game fits twice over in fullscreen, and a window on
+# it in which it fits only once beside the page's bar.
+SMALL_SCREEN = (960, 600)
+
+
+def alt_enter(page):
+    page.browser.send("Input.dispatchKeyEvent", {
+        "type": "keyDown", "modifiers": 1, "windowsVirtualKeyCode": 13, "key": "Enter", "code": "Enter"})
+
+
 def case_fullscreen(how):
-    page = Page()
+    page = Page(window=SMALL_SCREEN, screen=SMALL_SCREEN)
     try:
         page.wait_ticks(5)
-        enter = {
-            "key": lambda: page.browser.send("Input.dispatchKeyEvent", {
-                "type": "keyDown", "modifiers": 1, "windowsVirtualKeyCode": 13, "key": "Enter", "code": "Enter"}),
-            "button": lambda: page.click("#fullscreen"),
-        }[how]
-        enter()
+        check(page.canvas_box()[2] == WIDTH, "beside the bar the game is %g pixels wide" % page.canvas_box()[2])
+        {"key": lambda: alt_enter(page), "button": lambda: page.click("#fullscreen")}[how]()
         page.wait_for("!!document.fullscreenElement", "fullscreen")
         check(fullscreen_element(page) == "screen", "fullscreen is %r, not the game's container"
               % fullscreen_element(page))
         page.wait_ticks(ticks(page.events()) + 2)
-        # The game at a whole scale, centred, black around it.
+        # The whole screen is the game's: twice its size, centred, black
+        # around it, and the picture the renderer's.
+        page.wait_for("document.getElementById('game').getBoundingClientRect().width == %d" % (2 * WIDTH),
+                      "the game at twice its size")
         events, scale, (width, height, shown) = page.screenshot()
         ew, eh, expected = render_state(events, scale)
         check((width, height, shown) == (ew, eh, expected), "in fullscreen the page does not show the game")
@@ -665,13 +674,13 @@ def case_fullscreen(how):
         check(around == "rgb(0, 0, 0)", "around the game in fullscreen is %s" % around)
         x, y, w, h, _ = page.canvas_box()
         room = page.js("[innerWidth, innerHeight]")
-        check(abs(x - (room[0] - w) / 2) <= 1 and abs(y - (room[1] - h) / 2) <= 1
-              and (w + WIDTH > room[0] or h + HEIGHT > room[1]),
+        check((x, y) == ((room[0] - w) // 2, (room[1] - h) // 2),
               "in a %dx%d screen the game is %gx%g at %g,%g" % (room[0], room[1], w, h, x, y))
         # Alt+Enter leaves, and was never the game's.
-        page.browser.send("Input.dispatchKeyEvent", {
-            "type": "keyDown", "modifiers": 1, "windowsVirtualKeyCode": 13, "key": "Enter", "code": "Enter"})
+        alt_enter(page)
         page.wait_for("!document.fullscreenElement", "the end of fullscreen")
+        page.wait_for("document.getElementById('game').getBoundingClientRect().width == %d" % WIDTH,
+                      "the game back beside the bar")
         check(all(not e.startswith("key 13") for e in page.events()), "Alt+Enter reached the game")
         expect_shows(page, "after fullscreen")
     finally:
