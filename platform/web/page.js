@@ -203,6 +203,13 @@ var torvanePage = (function () {
     fit();
   }
 
+  // Bytes that are no recording, found so here: the game there was ends
+  // too, as when the game finds them so itself.
+  function refuse(line) {
+    if (started) Module._torvane_stop();
+    noGame(line);
+  }
+
   // Hands the game a recording's bytes to watch; it says itself whether
   // they are one.
   function watch(bytes) {
@@ -211,12 +218,12 @@ var torvanePage = (function () {
       return;
     }
     if (bytes.length > MAX_RECORDING) {
-      noGame('That is not a recording of the game: it is far too large.');
+      refuse('That is not a recording of the game: it is far too large.');
       return;
     }
     var at = Module._torvane_recording_buffer(bytes.length);
-    if (!at && bytes.length) {
-      noGame('There is no room for that recording.');
+    if (!at) {
+      refuse('There is no room for that recording.');
       return;
     }
     HEAPU8.set(bytes, at);
@@ -228,8 +235,8 @@ var torvanePage = (function () {
     var hash = location.hash;
     if (hash.indexOf('#replay=') !== 0) return false;
     var bytes = fromBase64url(hash.slice('#replay='.length));
-    if (!bytes) noGame('That link holds no recording: its #replay= is not base64url.');
-    else if (!bytes.length) noGame('That link holds no recording: its #replay= is empty.');
+    if (!bytes) refuse('That link holds no recording: its #replay= is not base64url.');
+    else if (!bytes.length) refuse('That link holds no recording: its #replay= is empty.');
     else watch(bytes);
     return true;
   }
@@ -237,12 +244,16 @@ var torvanePage = (function () {
 
   function watchFile(file) {
     if (file.size > MAX_RECORDING) {
-      noGame('That is not a recording of the game: ' + file.name + ' is far too large.');
+      refuse('That is not a recording of the game: ' + file.name + ' is far too large.');
+      return;
+    }
+    if (!file.size) {
+      refuse('That is not a recording of the game: ' + file.name + ' is empty.');
       return;
     }
     var reader = new FileReader();
     reader.onload = function () { watch(new Uint8Array(reader.result)); };
-    reader.onerror = function () { noGame('Cannot read ' + file.name + '.'); };
+    reader.onerror = function () { refuse('Cannot read ' + file.name + '.'); };
     reader.readAsArrayBuffer(file);
   }
   document.getElementById('watch').addEventListener('click', function () { chooser.click(); });

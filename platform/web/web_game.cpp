@@ -142,13 +142,14 @@ private:
         AfterHandler();
     }
 
+public:
+    // No game: the one there was ends where it is.
     void Stop() {
         Disarm();
         session_.reset();
         recorder_.reset();
     }
 
-public:
     // Backend
     void Present(const Frame& frame, std::span<const Rect> rects) override {
         for (const Rect& r : rects) {
@@ -312,10 +313,12 @@ WebGame* the_game = nullptr;
 }  // namespace torvane
 
 // What page.js calls: a recording to watch (its bytes copied into the buffer
-// first) and the game controllers, polled on animation frames.
+// first), no game at all (for a link that holds no recording), and the game
+// controllers, polled on animation frames.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE char* torvane_recording_buffer(int size) { return torvane::the_game->RecordingBuffer(size); }
 EMSCRIPTEN_KEEPALIVE void torvane_watch() { torvane::the_game->WatchBuffer(); }
+EMSCRIPTEN_KEEPALIVE void torvane_stop() { torvane::the_game->Stop(); }
 EMSCRIPTEN_KEEPALIVE void torvane_pad(int pad, std::uint32_t buttons) { torvane::the_game->Pad(pad, buttons); }
 EMSCRIPTEN_KEEPALIVE void torvane_pad_removed(int pad) { torvane::the_game->PadRemoved(pad); }
 }

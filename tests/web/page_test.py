@@ -774,6 +774,12 @@ def case_replay_bad():
         page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the game after a bad link")
         page.wait_ticks(2)
         check(not page.js("document.getElementById('status').textContent"), "the player's game is said to be watched")
+        # A bad link given while a game runs ends it there.
+        page.js("location.hash = 'replay=*'")
+        page.wait_for("!document.getElementById('ended').hidden", "the line about a bad link during a game")
+        stopped = page.events()
+        time.sleep(0.3)
+        check(page.events() == stopped, "the game went on behind a bad link's line")
         good = landing_recording(5)
         page.js("location.hash = %s" % json.dumps("replay=" + base64url("\n".join(good).encode(), padded=True)))
         page.wait_for("document.getElementById('status').textContent", "the good link's game")
@@ -882,11 +888,17 @@ def case_watch_file(how):
                                              "the line about the dropped picture")
                         check("not a recording" in line, "for a dropped picture the page says %r" % line)
             else:
-                page.browser.send("DOM.setFileInputFiles", {"files": [bad], "backendNodeId": open_file_chooser(page)})
-                line = page.wait_for("!document.getElementById('ended').hidden &&"
-                                     " document.getElementById('ended-text').textContent",
-                                     "the line about the chosen picture")
-                check("not a recording" in line, "for a chosen picture the page says %r" % line)
+                empty = os.path.join(folder, "empty.replay")
+                open(empty, "w").close()
+                for chosen in (bad, empty):
+                    page.browser.send("DOM.setFileInputFiles",
+                                      {"files": [chosen], "backendNodeId": open_file_chooser(page)})
+                    line = page.wait_for("!document.getElementById('ended').hidden &&"
+                                         " document.getElementById('ended-text').textContent.indexOf(%s) >= 0 &&"
+                                         " document.getElementById('ended-text').textContent"
+                                         % json.dumps(os.path.basename(chosen) if chosen == empty else "line 1"),
+                                         "the line about %s" % os.path.basename(chosen))
+                    check("not a recording" in line, "for %s the page says %r" % (os.path.basename(chosen), line))
                 page.browser.send("DOM.setFileInputFiles", {"files": [path], "backendNodeId": open_file_chooser(page)})
             page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null && "
                           "document.getElementById('ended').hidden", "the watched game")
