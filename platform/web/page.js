@@ -8,7 +8,7 @@
 // anywhere; window.torvaneTiming holds when things happened, on
 // performance.now().
 var torvanePage = (function () {
-  var screen = document.getElementById('screen');
+  var container = document.getElementById('screen');
   var stage = document.getElementById('stage');
   var canvas = document.getElementById('game');
   var context = canvas.getContext('2d', { alpha: false });
@@ -71,8 +71,8 @@ var torvanePage = (function () {
   (function watchRatio() {
     if (!window.matchMedia) return;
     var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-    var again = function () { fit(); watchRatio(); };
-    if (query.addEventListener) query.addEventListener('change', again, { once: true });
+    var refit = function () { fit(); watchRatio(); };
+    if (query.addEventListener) query.addEventListener('change', refit, { once: true });
   })();
   fit();
 
@@ -80,11 +80,11 @@ var torvanePage = (function () {
   // Escape leaves it as the browser always lets it.
   function toggleFullscreen() {
     var current = document.fullscreenElement || document.webkitFullscreenElement;
-    var request = screen.requestFullscreen || screen.webkitRequestFullscreen;
+    var request = container.requestFullscreen || container.webkitRequestFullscreen;
     var exit = document.exitFullscreen || document.webkitExitFullscreen;
     var done;
     if (current && exit) done = exit.call(document);
-    else if (!current && request) done = request.call(screen);
+    else if (!current && request) done = request.call(container);
     // A browser may refuse (no fullscreen in a frame, say): the game plays on.
     if (done && done.catch) done.catch(function () {});
   }
