@@ -119,7 +119,10 @@ private:
 
 class WebGame final : public Backend {
 public:
-    WebGame() {
+    // The page's input. Listened to from after the first frame: nothing can
+    // come in before it, as that frame is drawn in the task that starts the
+    // page, and putting it up first is what start-up is about.
+    void Listen() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebGame::OnKeyDown);
         emscripten_set_mousedown_callback("#game", this, true, &WebGame::OnMouseDown);
         emscripten_set_touchstart_callback("#game", this, true, &WebGame::OnTouchStart);
@@ -322,5 +325,6 @@ int main() {
     // The game lives as long as the page: nothing here is ever destroyed.
     auto* game = new torvane::WebGame;
     game->NewGame();
+    game->Listen();
     return 0;
 }
