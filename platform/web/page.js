@@ -6,7 +6,8 @@
 // handled, in the script language the desktop's recordings use (tick, key
 // CODE SHIFT, close), so that a game played here can be played again
 // anywhere; window.torvaneTiming holds when things happened, on
-// performance.now().
+// performance.now(): among them the first frame put on the canvas and the
+// first tick's.
 var torvanePage = (function () {
   var container = document.getElementById('screen');
   var stage = document.getElementById('stage');
@@ -326,7 +327,9 @@ var torvanePage = (function () {
         if (list[i] && list[i][0] !== '#') window.torvaneEvents.push(list[i]);
     },
     tick: function (due, at) {
-      window.torvaneTiming.ticks.push([due, at]);
+      var timing = window.torvaneTiming;
+      timing.ticks.push([due, at]);
+      if (timing.firstTickFrame === null) timing.firstTickFrame = performance.now();
     },
     newGame: function (at, watching) {
       gameOver = false;
@@ -342,7 +345,7 @@ var torvanePage = (function () {
       status.textContent = watching ? 'Watching a recording: the keyboard does not play.' : '';
       window.torvaneEvents = [];
       window.torvaneTiming = {
-        start: at, firstFrame: null, ticks: [], pauses: [], playerPauses: [],
+        start: at, firstFrame: null, firstTickFrame: null, ticks: [], pauses: [], playerPauses: [],
         message: null, messageClosed: null, ended: null
       };
     },

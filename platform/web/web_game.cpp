@@ -64,9 +64,51 @@ bool PageHidden() {
 // megabyte, and anything larger is not a recording of this game.
 constexpr std::size_t kMaxRecordingBytes = 16u << 20;
 
+// The frame pictures, decoded only once the first frame is out: start-up
+// shows the orange form alone, and decoding them first would hold that
+// frame back by the time it takes (most of it spent compiling the decoder's
+// code on its first run). Until then each image holds a picture of the right
+// size with no pixels yet; decoding fills those same pictures in, so every
+// image that refers to one sees it. They are kept for every later game.
+class DeferredPictures {
+public:
+    // The session's picture loader.
+    PictureRef Load(std::string_view name) {
+        for (const Entry& entry : pictures_)
+            if (entry.name == name) return entry.picture;
+        const PictureSize size = FramePictureSize(name);
+        auto picture = std::make_shared<Picture>();
+        picture->width = size.width;
+        picture->height = size.height;
+        pictures_.push_back(Entry{std::string(name), picture});
+        pending_ = true;
+        return picture;
+    }
+
+    bool pending() const { return pending_; }
+
+    // Decodes every picture that is still empty. Throws as DecodeFramePicture does.
+    void DecodeAll() {
+        for (Entry& entry : pictures_)
+            if (entry.picture->pixels.empty()) *entry.picture = *DecodeFramePicture(entry.name);
+        pending_ = false;
+    }
+
+private:
+    struct Entry {
+        std::string name;
+        std::shared_ptr<Picture> picture;
+    };
+    std::vector<Entry> pictures_;
+    bool pending_ = false;
+};
+
 class WebGame final : public Backend {
 public:
-    WebGame() {
+    // The page's input. Listened to from after the first frame: nothing can
+    // come in before it, as that frame is drawn in the task that starts the
+    // page, and putting it up first is what start-up is about.
+    void Listen() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebGame::OnKeyDown);
         emscripten_set_mousedown_callback("#game", this, true, &WebGame::OnMouseDown);
         emscripten_set_touchstart_callback("#game", this, true, &WebGame::OnTouchStart);
@@ -104,7 +146,7 @@ public:
     // only Start does anything, as only the Pause key does.
     void Pad(int pad, std::uint32_t buttons) {
         const auto actions = controllers_.Poll(pad, buttons);
-        if (!Running()) return;
+        if (!Running() || (!actions[0] && !actions[1]) || !PicturesReady()) return;
         const SchedTime now = ToSched(NowMs());
         for (const std::optional<PadAction>& action : actions) {
             if (!action || (*action == PadAction::kPunch && session_->paused())) continue;
@@ -124,8 +166,9 @@ private:
         recorder_ = std::make_unique<Recorder>();
         published_ = recorder_->text().size();  // the format line: the page's event list leaves it out
         try {
-            // Each frame image names its own picture: decoded here, once.
-            session_ = std::make_unique<Session>(*this, DecodeFramePicture);
+            // Each frame image names its own picture: sized here, decoded
+            // once the first frame is out.
+            session_ = std::make_unique<Session>(*this, [this](std::string_view name) { return pictures_.Load(name); });
         } catch (const std::exception& e) {
             ReportError(std::string("cannot load the pictures: ") + e.what());
             page_game_ended("");
@@ -140,6 +183,9 @@ private:
             page_visibility(1, now);
         }
         AfterHandler();
+        // The frame is on the canvas: the browser shows it before it runs
+        // this, then the pictures are decoded, well before the first tick.
+        if (pictures_.pending()) emscripten_set_timeout(&WebGame::OnDecodePictures, 0, this);
     }
 
 public:
@@ -222,10 +268,31 @@ private:
         timeout_ = 0;
     }
 
+    // Before any handler runs: the pictures it may show are decoded (they
+    // normally are by the first tick). False when they cannot be, which
+    // ends the game.
+    bool PicturesReady() {
+        if (!pictures_.pending()) return true;
+        try {
+            pictures_.DecodeAll();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(std::string("cannot load the pictures: ") + e.what());
+        }
+        Stop();
+        page_game_ended("");
+        return false;
+    }
+
+    static void OnDecodePictures(void* self_ptr) {
+        auto* self = static_cast<WebGame*>(self_ptr);
+        if (self->Running()) self->PicturesReady();
+    }
+
     static void OnTimeout(void* self_ptr) {
         auto* self = static_cast<WebGame*>(self_ptr);
         self->timeout_ = 0;
-        if (!self->Running()) return;
+        if (!self->Running() || !self->PicturesReady()) return;
         const std::optional<SchedTime> due = self->session_->NextDeadline();
         const double now = NowMs();
         if (due && self->session_->Due(ToSched(now))) page_tick(ToMs(*due), now);
@@ -247,6 +314,7 @@ private:
         if (!self->Running()) return EM_FALSE;
         if (self->session_->paused() && code != keys::kPause) return EM_FALSE;
         if (code) {
+            if (!self->PicturesReady()) return EM_TRUE;
             self->session_->Key(*code, WebShiftState(e->shiftKey, e->ctrlKey, e->altKey), ToSched(NowMs()));
             self->AfterHandler();
         }
@@ -257,6 +325,7 @@ private:
     // touch screen.
     bool Tap() {
         if (!Running() || session_->paused()) return false;
+        if (!PicturesReady()) return true;
         session_->Key(90, 0, ToSched(NowMs()));
         AfterHandler();
         return true;
@@ -297,6 +366,7 @@ private:
         return EM_TRUE;
     }
 
+    DeferredPictures pictures_;
     std::unique_ptr<Recorder> recorder_;  // the game's recording, in memory
     std::size_t published_ = 0;           // how much of it the page's event list has
     std::unique_ptr<Session> session_;
@@ -326,5 +396,6 @@ EMSCRIPTEN_KEEPALIVE void torvane_pad_removed(int pad) { torvane::the_game->PadR
 int main() {
     torvane::the_game = new torvane::WebGame;
     if (!page_start()) torvane::the_game->NewGame();
+    torvane::the_game->Listen();
     return 0;
 }
