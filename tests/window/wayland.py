@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 """The game on Wayland without X: a headless sway of its own for each case.
 
-sway runs with its headless backend and its software renderer, as a test
-user of its own (it will not run as root) with a runtime directory of its
-own, so that cases run side by side. grim takes the screenshots, wtype
+sway runs with its headless backend and its software renderer, as the
+unprivileged user nobody (it will not run as root) with a runtime directory
+of its own, so that cases run side by side. grim takes the screenshots, wtype
 presses the keys and swaymsg sets the output's scale, reads where windows
 are and closes them. A first wtype holds the seat's keyboard (and so a
 keymap) for the whole case: SDL cannot start on a seat whose keyboard has
@@ -28,28 +28,19 @@ from displays import Play, Skip, compare, main, need, still_shot  # noqa: E402
 from e2e import CLIENT, Failure, check, reach_tick  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
 
-USER = "torvane-wayland"
+# sway will not run as root: it runs as the unprivileged user every Debian
+# system has, with a runtime directory the case makes for it. Nothing on the
+# machine is changed for the tests.
+USER = "nobody"
 OUTPUT = (1280, 720)
-
-
-def ensure_user():
-    """The unprivileged user sway runs as, made once on this machine."""
-    if subprocess.run(["id", "-u", USER], capture_output=True).returncode == 0:
-        return
-    if os.geteuid() != 0:
-        raise Skip(f"sway needs a user of its own ({USER}), and only root can add one")
-    subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", USER],
-                   capture_output=True)
-    # Another case may have added it meanwhile.
-    check(subprocess.run(["id", "-u", USER], capture_output=True).returncode == 0, f"could not add the user {USER}")
 
 
 class Sway:
     def __init__(self, scale=1, floating=False):
         need("sway", "swaymsg", "grim", "wtype", "runuser")
         if os.geteuid() != 0:
-            raise Skip("the cases start sway as a test user, which takes root")
-        ensure_user()
+            raise Skip(f"the cases start sway as {USER}, which takes root")
+        check(subprocess.run(["id", "-u", USER], capture_output=True).returncode == 0, f"no user {USER} here")
         self.dir = tempfile.mkdtemp(prefix="torvane-sway.")
         os.chmod(self.dir, 0o755)
         run = os.path.join(self.dir, "run")
