@@ -16,6 +16,7 @@ the same game state, as displays.py does.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -143,10 +144,12 @@ class Sway:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def with_sway(body, **kw):
+def with_sway(body, env=None, **kw):
     sway = Sway(**kw)
     play = None
     try:
+        if env:
+            sway.env.update(env)
         play = Play(sway)
         body(sway, play)
     finally:
@@ -265,7 +268,37 @@ def case_lost_display(phase):
     with_sway(body, floating=True)
 
 
+# What maps OpenGL into a process: the dispatch libraries and Mesa's drivers.
+# (SDL's own library links libgbm and libwayland-egl, two small shims that
+# come with it at load and load no driver by themselves: they are not counted.)
+OPENGL = re.compile(r"/lib(EGL|GL|GLX|GLESv[12]\w*|OpenGL|glapi)[._]|/dri/|mesa|gallium", re.IGNORECASE)
+
+
+def opengl_mapped(pid):
+    """The OpenGL libraries mapped into process `pid`."""
+    with open(f"/proc/{pid}/maps") as f:
+        paths = {fields[5] for fields in (line.split() for line in f) if len(fields) > 5}
+    return sorted(p for p in paths if OPENGL.search(p))
+
+
+def case_drawing(way):
+    """The window through shared memory maps no OpenGL; SDL's renderer (asked for by name) does. Both draw the game."""
+    def body(sway, play):
+        rect = sway.window(10, play.game)
+        play.game.wait_ticks(3, 1, 15)
+        script, shot = still_shot(play.recording, lambda: sway.grab(rect))
+        check(compare(shot, script, f"the window drawn by {way}") == (1, 0, 0), "not drawn at scale 1 in the corner")
+        mapped = opengl_mapped(play.game.proc.pid)
+        if way == "shm":
+            check(not mapped, f"OpenGL is mapped into the game: {mapped}")
+            check(play.game.stderr() == "", f"the game printed {play.game.stderr()!r}")
+        else:
+            check(mapped, "SDL's renderer ran with no OpenGL mapped: the check would not see it")
+    with_sway(body, env={"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None, floating=True)
+
+
 CASES = {
+    "drawing": case_drawing,  # ARG: shm or sdl
     "box": case_box,
     "lost-display": case_lost_display,  # ARG: approach or box
     "fullscreen": case_fullscreen,
