@@ -16,16 +16,11 @@
 
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/wayland_keys.h"
+#include "platform/sdl/wayland_shm.h"
 #include "wayland-protocols/xdg-decoration.h"
 #include "wayland-protocols/xdg-shell.h"
 
 namespace torvane {
-
-std::optional<std::uint32_t> ShmFormatFor(const std::vector<std::uint32_t>& formats) {
-    for (const std::uint32_t f : {std::uint32_t{WL_SHM_FORMAT_XRGB8888}, std::uint32_t{WL_SHM_FORMAT_ARGB8888}})
-        if (std::find(formats.begin(), formats.end(), f) != formats.end()) return f;
-    return std::nullopt;
-}
 
 namespace {
 

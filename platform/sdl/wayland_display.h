@@ -45,11 +45,6 @@ struct WaylandClick {
     bool pressed = false;
 };
 
-// Whether the game can write a frame into shared memory of one of these
-// wl_shm formats: its own pixels are 0xAARRGGBB, which is ARGB8888 and
-// XRGB8888 byte for byte. The format to use, or nullopt.
-std::optional<std::uint32_t> ShmFormatFor(const std::vector<std::uint32_t>& formats);
-
 class WaylandDisplay {
 public:
     WaylandDisplay() = default;
