@@ -95,6 +95,8 @@ void WaylandGame::ShowMessage(const std::string& prompt, int /*style*/, const st
                      prompt.c_str());
 }
 
+void WaylandGame::ShowTitle(const std::string& title) { window_.SetTitle(title); }
+
 void WaylandGame::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
     const std::string title = std::string(Form1Description().caption) + ": error";

@@ -34,6 +34,7 @@ public:
     void Present(const Frame& frame, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
+    void ShowTitle(const std::string& title) override;
 
     // EventWaiter
     SchedTime Now() override;

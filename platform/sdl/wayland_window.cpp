@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/geometry.h"
 #include "platform/sdl/event_wait.h"
 #include "wayland-protocols/xdg-decoration.h"
 #include "wayland-protocols/xdg-shell.h"
@@ -18,17 +19,6 @@ namespace {
 // A present that keeps a buffer's owed rectangles beyond this many redraws it whole.
 constexpr std::size_t kMostOwed = 16;
 constexpr std::size_t kMostBuffers = 3;
-
-SDL_Rect ToSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
-
-// Rectangle `r` of the picture as the window's pixels, cut to the window.
-bool InWindow(const Rect& r, const FrameScale& s, int w, int h, Rect& out) {
-    const int x0 = std::max(0, s.x + r.x * s.factor), y0 = std::max(0, s.y + r.y * s.factor);
-    const int x1 = std::min(w, s.x + (r.x + r.w) * s.factor), y1 = std::min(h, s.y + (r.y + r.h) * s.factor);
-    if (x1 <= x0 || y1 <= y0) return false;
-    out = Rect{x0, y0, x1 - x0, y1 - y0};
-    return true;
-}
 
 }  // namespace
 
@@ -200,8 +190,8 @@ void WaylandWindow::Release(void* data, wl_buffer* buffer) {
 void WaylandWindow::Present(const Frame& picture, std::span<const Rect> rects) {
     fit_ = FitFrame(picture.width(), picture.height(), pixels_w_, pixels_h_);
     for (const Rect& r : rects) {
-        Rect out;
-        if (!InWindow(r, fit_, pixels_w_, pixels_h_, out)) continue;
+        const Rect out = ScaledRect(r, fit_, pixels_w_, pixels_h_);
+        if (out.empty()) continue;
         damage_.push_back(out);
         for (auto& b : buffers_) {
             if (b->whole) continue;
@@ -242,10 +232,10 @@ void WaylandWindow::Show(const Frame& picture) {
     if (b->whole) {
         std::fill(dst, dst + static_cast<std::size_t>(b->w) * b->h, 0xFF000000u);
         ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(),
-                  SDL_Rect{0, 0, picture.width(), picture.height()}, fit_, dst, b->w, b->h, pitch);
+                  Rect{0, 0, picture.width(), picture.height()}, fit_, dst, b->w, b->h, pitch);
     } else {
         for (const Rect& r : b->owed)
-            ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(), ToSdl(r), fit_, dst, b->w,
+            ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(), r, fit_, dst, b->w,
                       b->h, pitch);
     }
     b->whole = false;
@@ -262,6 +252,11 @@ void WaylandWindow::Show(const Frame& picture) {
     damage_whole_ = false;
     damage_.clear();
     wl_surface_commit(surface_);
+    wl_display_flush(display_.display());
+}
+
+void WaylandWindow::SetTitle(const std::string& title) {
+    xdg_toplevel_set_title(toplevel_, title.c_str());
     wl_display_flush(display_.display());
 }
 

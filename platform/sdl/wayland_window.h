@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/present.h"
+#include "host/geometry.h"
 #include "platform/sdl/wayland_display.h"
 #include "ui/render.h"
 
@@ -55,6 +55,7 @@ public:
     void PresentWhole(const Frame& picture);
 
     void SetFullscreen(bool on);
+    void SetTitle(const std::string& title);
     bool fullscreen() const { return fullscreen_; }
 
     wl_surface* surface() const { return surface_; }
