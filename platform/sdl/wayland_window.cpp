@@ -16,7 +16,7 @@
 namespace torvane {
 namespace {
 
-// A present that keeps a buffer's owed rectangles beyond this many redraws it whole.
+// A buffer that lacks more rectangles than this is written whole.
 constexpr std::size_t kMostOwed = 16;
 constexpr std::size_t kMostBuffers = 3;
 
@@ -30,7 +30,7 @@ struct WaylandWindow::Buffer {
     int w = 0, h = 0;
     bool busy = false;               // the compositor holds it
     bool whole = true;               // it is to be written whole
-    std::vector<Rect> owed;          // else these rectangles of the picture
+    std::vector<Rect> owed;          // else these rectangles (its own pixels) of the last buffer shown
 
     ~Buffer() {
         if (buffer) wl_buffer_destroy(buffer);
@@ -137,6 +137,7 @@ bool WaylandWindow::Relayout() {
     pixels_h_ = h;
     // Buffers of the old size go as soon as the compositor has let go of them.
     std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) { return !b->busy && (b->w != w || b->h != h); });
+    last_ = nullptr;
     return true;
 }
 
@@ -150,7 +151,9 @@ WaylandWindow::Buffer* WaylandWindow::FreeBuffer() {
     for (auto& b : buffers_)
         if (!b->busy && b->w == pixels_w_ && b->h == pixels_h_) return b.get();
     std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
-        return !b->busy && (b->w != pixels_w_ || b->h != pixels_h_);
+        const bool stale = !b->busy && (b->w != pixels_w_ || b->h != pixels_h_);
+        if (stale && b.get() == last_) last_ = nullptr;
+        return stale;
     });
     if (buffers_.size() >= kMostBuffers || pixels_w_ <= 0 || pixels_h_ <= 0) return nullptr;
 
@@ -192,31 +195,34 @@ void WaylandWindow::Present(const Frame& picture, std::span<const Rect> rects) {
     for (const Rect& r : rects) {
         const Rect out = ScaledRect(r, fit_, pixels_w_, pixels_h_);
         if (out.empty()) continue;
+        fresh_.push_back(r);
         damage_.push_back(out);
-        for (auto& b : buffers_) {
-            if (b->whole) continue;
-            if (b->owed.size() >= kMostOwed) {
-                b->whole = true;
-                b->owed.clear();
-            } else {
-                b->owed.push_back(r);
-            }
-        }
     }
     // A window the compositor keeps all buffers of (hidden away) gets
     // redrawn whole when it comes back, not rectangle by rectangle.
     if (damage_.size() > kMostOwed) {
         damage_whole_ = true;
         damage_.clear();
+        fresh_.clear();
     }
     Show(picture);
 }
 
 void WaylandWindow::PresentWhole(const Frame& picture) {
     damage_whole_ = true;
-    for (auto& b : buffers_) b->whole = true;
     Show(picture);
 }
+
+namespace {
+
+void CopyRect(const std::uint32_t* from, std::uint32_t* to, int pitch_pixels, const Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * pitch_pixels + r.x;
+        std::memcpy(to + at, from + at, static_cast<std::size_t>(r.w) * 4);
+    }
+}
+
+}  // namespace
 
 void WaylandWindow::Show(const Frame& picture) {
     owed_ = nullptr;
@@ -229,18 +235,34 @@ void WaylandWindow::Show(const Frame& picture) {
     fit_ = FitFrame(picture.width(), picture.height(), b->w, b->h);
     const int pitch = b->w * 4;
     auto* dst = static_cast<std::uint32_t*>(b->pixels);
+    const bool from_last = last_ && last_ != b && last_->w == b->w && last_->h == b->h;
+    if (damage_whole_ || (!b->owed.empty() && !from_last)) b->whole = true;
     if (b->whole) {
         std::fill(dst, dst + static_cast<std::size_t>(b->w) * b->h, 0xFF000000u);
         ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(),
                   Rect{0, 0, picture.width(), picture.height()}, fit_, dst, b->w, b->h, pitch);
     } else {
-        for (const Rect& r : b->owed)
-            ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(), r, fit_, dst, b->w,
-                      b->h, pitch);
+        // What the buffer missed while the others were shown is already
+        // scaled in the last one shown: copied, not scaled again.
+        for (const Rect& r : b->owed) CopyRect(static_cast<const std::uint32_t*>(last_->pixels), dst, b->w, r);
+        for (const Rect& r : fresh_)
+            ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(), r, fit_, dst, b->w, b->h,
+                      pitch);
+    }
+    // The other buffers now lack what this one shows new.
+    for (auto& other : buffers_) {
+        if (other.get() == b || other->whole) continue;
+        if (damage_whole_ || other->owed.size() + damage_.size() > kMostOwed) {
+            other->whole = true;
+            other->owed.clear();
+        } else {
+            other->owed.insert(other->owed.end(), damage_.begin(), damage_.end());
+        }
     }
     b->whole = false;
     b->owed.clear();
     b->busy = true;
+    last_ = b;
 
     wl_surface_set_buffer_scale(surface_, buffer_scale_);
     wl_surface_attach(surface_, b->buffer, 0, 0);
@@ -251,6 +273,7 @@ void WaylandWindow::Show(const Frame& picture) {
     }
     damage_whole_ = false;
     damage_.clear();
+    fresh_.clear();
     wl_surface_commit(surface_);
     wl_display_flush(display_.display());
 }

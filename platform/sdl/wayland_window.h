@@ -110,7 +110,9 @@ private:
     FrameScale fit_;
 
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    // What changed since the last commit, in the window's pixels.
+    Buffer* last_ = nullptr;  // the buffer last committed
+    // What changed since the last commit: in the picture, and in the window's pixels.
+    std::vector<Rect> fresh_;
     std::vector<Rect> damage_;
     bool damage_whole_ = true;
     // A present is owed: every buffer was with the compositor.
