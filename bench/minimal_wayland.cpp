@@ -99,11 +99,12 @@ int main(int argc, char** argv) {
     if (memory == MAP_FAILED) return 1;
     wl_shm_pool* pool = wl_shm_create_pool(client.shm, fd, static_cast<std::int32_t>(bytes * 2));
     Buffer buffers[2];
-    static const wl_buffer_listener release = {[](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }};
+    static const wl_buffer_listener release = {
+        [](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }};
     for (int i = 0; i < 2; ++i) {
         buffers[i].pixels = memory + bytes / 4 * static_cast<std::size_t>(i);
-        buffers[i].buffer =
-            wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(bytes) * i, w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
+        buffers[i].buffer = wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(bytes) * i, w, h, w * 4,
+                                                      WL_SHM_FORMAT_XRGB8888);
         wl_buffer_add_listener(buffers[i].buffer, &release, &buffers[i]);
     }
 
@@ -167,7 +168,9 @@ int main(int argc, char** argv) {
         while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
         wl_display_flush(display);
         pollfd p{wfd, POLLIN, 0};
-        const auto left = deadline ? std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - SteadyNow()).count() : 0;
+        const auto left = deadline
+                              ? std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - SteadyNow()).count()
+                              : 0;
         timespec ts{static_cast<time_t>(std::max<long long>(0, left) / 1000000000),
                     static_cast<long>(std::max<long long>(0, left) % 1000000000)};
         if (ppoll(&p, 1, deadline ? &ts : nullptr, nullptr) > 0) {

@@ -170,8 +170,8 @@ void WaylandDisplay::Keymap(void* data, wl_keyboard*, std::uint32_t format, int 
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(self->xkb_, static_cast<const char*>(text), strnlen(
-                                                        static_cast<const char*>(text), size),
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(self->xkb_, static_cast<const char*>(text),
+                                                    strnlen(static_cast<const char*>(text), size),
                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
     munmap(text, size);
     if (!keymap) return;
@@ -231,8 +231,8 @@ void WaylandDisplay::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
     if (self->on_key) self->on_key(self->KeyFor(code, false));
 }
 
-void WaylandDisplay::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed,
-                               std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+void WaylandDisplay::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+                               std::uint32_t locked, std::uint32_t group) {
     auto* self = static_cast<WaylandDisplay*>(data);
     if (self->key_state_) xkb_state_update_mask(self->key_state_, depressed, latched, locked, 0, 0, group);
 }

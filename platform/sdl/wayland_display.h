@@ -30,10 +30,10 @@ namespace torvane {
 
 // A key going down on one of the game's surfaces, auto-repeats included.
 struct WaylandKey {
-    wl_surface* surface = nullptr;  // the surface that has the keyboard
-    SDL_Keycode sym = SDLK_UNKNOWN; // by its label in the layout (see wayland_keys.h)
+    wl_surface* surface = nullptr;   // the surface that has the keyboard
+    SDL_Keycode sym = SDLK_UNKNOWN;  // by its label in the layout (see wayland_keys.h)
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
-    std::int16_t shift = 0;         // 1 Shift, 2 Ctrl, 4 Alt, summed
+    std::int16_t shift = 0;  // 1 Shift, 2 Ctrl, 4 Alt, summed
     bool repeat = false;
 };
 

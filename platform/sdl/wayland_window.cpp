@@ -28,9 +28,9 @@ struct WaylandWindow::Buffer {
     void* pixels = nullptr;
     std::size_t bytes = 0;
     int w = 0, h = 0;
-    bool busy = false;               // the compositor holds it
-    bool whole = true;               // it is to be written whole
-    std::vector<Rect> owed;          // else these rectangles (its own pixels) of the last buffer shown
+    bool busy = false;       // the compositor holds it
+    bool whole = true;       // it is to be written whole
+    std::vector<Rect> owed;  // else these rectangles (its own pixels) of the last buffer shown
 
     ~Buffer() {
         if (buffer) wl_buffer_destroy(buffer);

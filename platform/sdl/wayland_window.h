@@ -75,8 +75,7 @@ private:
     struct Buffer;
 
     static void Configure(void* data, xdg_surface* surface, std::uint32_t serial);
-    static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
-                                  wl_array* states);
+    static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states);
     static void ToplevelClose(void* data, xdg_toplevel*);
     static void Enter(void* data, wl_surface*, wl_output* output);
     static void Leave(void* data, wl_surface*, wl_output* output);

@@ -82,12 +82,11 @@ TEST_P(ShmFormat, IsOneTheGameWritesAsItIs) { EXPECT_EQ(ShmFormatFor(GetParam().
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ShmFormat,
-    ::testing::Values(
-        FormatCase{"both", {WL_SHM_FORMAT_ARGB8888, WL_SHM_FORMAT_XRGB8888}, WL_SHM_FORMAT_XRGB8888},
-        FormatCase{"only ARGB", {WL_SHM_FORMAT_RGB565, WL_SHM_FORMAT_ARGB8888}, WL_SHM_FORMAT_ARGB8888},
-        // Other byte orders and depths would need converting: SDL's renderer does that.
-        FormatCase{"other orders", {WL_SHM_FORMAT_ABGR8888, WL_SHM_FORMAT_RGB565}, std::nullopt},
-        FormatCase{"none", {}, std::nullopt}));
+    ::testing::Values(FormatCase{"both", {WL_SHM_FORMAT_ARGB8888, WL_SHM_FORMAT_XRGB8888}, WL_SHM_FORMAT_XRGB8888},
+                      FormatCase{"only ARGB", {WL_SHM_FORMAT_RGB565, WL_SHM_FORMAT_ARGB8888}, WL_SHM_FORMAT_ARGB8888},
+                      // Other byte orders and depths would need converting: SDL's renderer does that.
+                      FormatCase{"other orders", {WL_SHM_FORMAT_ABGR8888, WL_SHM_FORMAT_RGB565}, std::nullopt},
+                      FormatCase{"none", {}, std::nullopt}));
 
 }  // namespace
 }  // namespace torvane
