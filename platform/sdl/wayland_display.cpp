@@ -37,6 +37,16 @@ WaylandDisplay::~WaylandDisplay() {
     if (key_state_) xkb_state_unref(key_state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
+    // Each proxy is the client's own memory: disconnecting frees none of them.
+    if (keyboard_) wl_keyboard_destroy(keyboard_);
+    if (pointer_) wl_pointer_destroy(pointer_);
+    if (seat_) wl_seat_destroy(seat_);
+    for (const Output& o : outputs_) wl_output_destroy(o.output);
+    if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
+    if (wm_base_) xdg_wm_base_destroy(wm_base_);
+    if (shm_) wl_shm_destroy(shm_);
+    if (compositor_) wl_compositor_destroy(compositor_);
+    if (registry_) wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
 }
 
@@ -113,7 +123,11 @@ void WaylandDisplay::Global(void* data, wl_registry* registry, std::uint32_t nam
 
 void WaylandDisplay::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
     auto* self = static_cast<WaylandDisplay*>(data);
-    std::erase_if(self->outputs_, [name](const Output& o) { return o.name == name; });
+    std::erase_if(self->outputs_, [name](const Output& o) {
+        if (o.name != name) return false;
+        wl_output_destroy(o.output);
+        return true;
+    });
 }
 
 void WaylandDisplay::ShmFormat(void* data, wl_shm*, std::uint32_t format) {
