@@ -20,7 +20,7 @@ struct SimRun {
 };
 
 SimRun RunText(const std::string& script) {
-    std::istringstream in(script);
+    LineReader in(script, kMaxScriptLine);
     std::ostringstream out, err;
     SimRun r{RunScript(in, out, err), {}, err.str()};
     std::istringstream lines(out.str());
@@ -132,7 +132,7 @@ TEST(TorvaneSim, AFailedWriteIsAnErrorNotSuccess) {
         std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
     } full;
     std::ostream out(&full);
-    std::istringstream in("tick\ntick\n");
+    LineReader in("tick\ntick\n", kMaxScriptLine);
     std::ostringstream err;
     EXPECT_EQ(RunScript(in, out, err), 1);
     EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
@@ -182,9 +182,11 @@ class GoldenTrace : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GoldenTrace, MatchesTheRecordedGame) {
     const std::string base = std::string(TORVANE_GOLDEN_DIR) + "/" + GetParam();
-    std::ifstream script(base + ".script"), trace(base + ".trace");
-    ASSERT_TRUE(script && trace) << base;
-    std::ostringstream out, err;
+    std::ifstream script_file(base + ".script"), trace(base + ".trace");
+    ASSERT_TRUE(script_file && trace) << base;
+    std::ostringstream text, out, err;
+    text << script_file.rdbuf();
+    LineReader script(text.str(), kMaxScriptLine);
     EXPECT_EQ(RunScript(script, out, err), 0) << err.str();
     std::stringstream expected;
     expected << trace.rdbuf();
