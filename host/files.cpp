@@ -147,10 +147,10 @@ long WriteOnce(int fd, std::string_view bytes) {
 
 bool IsRegularFile(int fd) {
 #ifdef _WIN32
-    struct _stat64 st{};
+    struct _stat64 st {};
     return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
 #else
-    struct stat st{};
+    struct stat st {};
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 #endif
 }
@@ -184,7 +184,7 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
     return FileIdentity{info.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 #else
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 #endif

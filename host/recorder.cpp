@@ -77,9 +77,7 @@ bool RecordingFile::Append(std::string_view line) {
 
 Recorder::Recorder(std::FILE* file) : stream_(file) { ok_ = WriteLine(kReplayFormatLine); }
 
-Recorder::Recorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) {
-    ok_ = WriteLine(kReplayFormatLine);
-}
+Recorder::Recorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) { ok_ = WriteLine(kReplayFormatLine); }
 
 Recorder::Recorder() { ok_ = WriteLine(kReplayFormatLine); }
 
@@ -100,7 +98,8 @@ void Recorder::Write(const ScriptEvent& event) {
 bool Recorder::WriteLine(const std::string& line) {
     const std::string whole = line + '\n';
     if (file_) return file_->Append(whole);
-    if (stream_) return std::fwrite(whole.data(), 1, whole.size(), stream_) == whole.size() && std::fflush(stream_) == 0;
+    if (stream_)
+        return std::fwrite(whole.data(), 1, whole.size(), stream_) == whole.size() && std::fflush(stream_) == 0;
     text_ += whole;
     return true;
 }

@@ -144,8 +144,8 @@ private:
     TickLog* log_ = nullptr;
     Recorder* recorder_ = nullptr;
     std::optional<CompactReplay> replay_;
-    std::size_t replay_next_ = 0;        // the step that comes next
-    std::uint64_t replay_ticks_ = 0;     // ticks still to come before it
+    std::size_t replay_next_ = 0;     // the step that comes next
+    std::uint64_t replay_ticks_ = 0;  // ticks still to come before it
 };
 
 // The desktop backends' main loop, beside the session: ticks on their

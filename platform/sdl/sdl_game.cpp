@@ -211,7 +211,8 @@ bool StartVideo(std::string& why) {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && ShowsNothing(driver)) {
             why = std::string("SDL's video driver \"") + driver +
-                  "\" shows no window on a screen (SDL_VIDEODRIVER=" + QuoteName(chosen) + "); the game needs x11 or wayland";
+                  "\" shows no window on a screen (SDL_VIDEODRIVER=" + QuoteName(chosen) +
+                  "); the game needs x11 or wayland";
             SDL_Quit();
             return false;
         }
@@ -230,8 +231,8 @@ bool StartVideo(std::string& why) {
         const std::string complaint = TakeWaylandComplaint();
         if (started) return true;
         if (why.empty())
-            why = (complaint.empty() ? std::string(SDL_GetError()) : complaint) + " (no display at " + c.variable + "=" +
-                  QuoteName(name) + ")";
+            why = (complaint.empty() ? std::string(SDL_GetError()) : complaint) + " (no display at " + c.variable +
+                  "=" + QuoteName(name) + ")";
     }
     if (why.empty()) why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
