@@ -17,6 +17,13 @@
 
 namespace torvane {
 
+// How a text file a user keeps ends its lines here: CRLF on Windows.
+#ifdef _WIN32
+inline constexpr const char* kTextLineEnd = "\r\n";
+#else
+inline constexpr const char* kTextLineEnd = "\n";
+#endif
+
 // Makes sure descriptors 0, 1 and 2 are open, on the null device where one
 // is not, so that no file the program opens later takes the place of
 // standard error and receives its messages. Called first thing in main.

@@ -96,8 +96,8 @@ void Recorder::Write(const ScriptEvent& event) {
 }
 
 bool Recorder::WriteLine(const std::string& line) {
+    if (file_) return file_->Append(line + kTextLineEnd);
     const std::string whole = line + '\n';
-    if (file_) return file_->Append(whole);
     if (stream_)
         return std::fwrite(whole.data(), 1, whole.size(), stream_) == whole.size() && std::fflush(stream_) == 0;
     text_ += whole;

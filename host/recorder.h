@@ -34,7 +34,7 @@ public:
 
     // Empties the file (or creates it): from now on it is the recording.
     bool Begin(std::string& error);
-    // Writes one line (with its "\n") in one call. A write that fails or
+    // Writes one line (with its line end) in one call. A write that fails or
     // falls short is cut back to the end of the last whole line; then false,
     // with errno set.
     bool Append(std::string_view line);
