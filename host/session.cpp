@@ -25,9 +25,10 @@ Session::Session(Backend& backend, const PictureLoader& load)
     };
 }
 
-void Session::SetReplay(std::vector<ScriptEvent> events) {
-    replay_ = std::move(events);
+void Session::SetReplay(CompactReplay replay) {
+    replay_ = std::move(replay);
     replay_next_ = 0;
+    replay_ticks_ = replay_->steps.empty() ? 0 : replay_->steps.front().ticks_before;
 }
 
 void Session::Start(SchedTime now) {
@@ -46,7 +47,6 @@ void Session::Start(SchedTime now) {
     }
     if (ended()) return;
     RenderAndPresentAll();
-    if (log_) log_->FirstPresent(now);
     PlayReplayUntilTick(now);
 }
 
@@ -69,8 +69,7 @@ bool Session::Due(SchedTime now) {
     AfterHandler(now);
     if (replay_) {
         // This tick was one of the recording's: its keys follow it.
-        if (replay_next_ < replay_->size() && std::holds_alternative<TickEvent>((*replay_)[replay_next_]))
-            ++replay_next_;
+        if (replay_ticks_ > 0) --replay_ticks_;
         PlayReplayUntilTick(now);
     }
     return true;
@@ -133,10 +132,10 @@ void Session::RestartClock(SchedTime now) {
 }
 
 void Session::PlayReplayUntilTick(SchedTime now) {
-    while (replay_ && !ended() && replay_next_ < replay_->size()) {
-        const ScriptEvent& event = (*replay_)[replay_next_];
-        if (std::holds_alternative<TickEvent>(event)) return;
+    while (replay_ && !ended() && replay_next_ < replay_->steps.size() && replay_ticks_ == 0) {
+        const ScriptEvent& event = replay_->steps[replay_next_].event;
         ++replay_next_;
+        if (replay_next_ < replay_->steps.size()) replay_ticks_ = replay_->steps[replay_next_].ticks_before;
         if (const auto* key = std::get_if<KeyEvent>(&event)) {
             if (runtime_.accepting()) {
                 Record(*key);
