@@ -12,7 +12,6 @@
 
 #include "game/form1.h"
 #include "host/form_runtime.h"
-#include "platform/scripted/scripted_game.h"
 #include "ui/font.h"
 #include "ui/form_description.h"
 
