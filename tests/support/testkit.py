@@ -11,6 +11,12 @@ A test script is a table of cases, `{name: function}`; `main(CASES)` runs the
 one named on the command line (its arguments after it) and reports ok, FAIL
 with the reason (exit 1) or SKIP (exit 77, ctest's SKIP_RETURN_CODE).
 
+A case that fails leaves what it saw in failed/SCRIPT.CASE.ARGS/ under the
+folder it ran in (ctest runs it in the build folder of its tests, such as
+build/tests/window): the last screenshot and the renderer's picture it was
+compared with (binary PPM files), and each game's standard error, tick log
+and recording. TORVANE_TEST_OUTPUT names another folder to put them in.
+
 Programs come from the environment: TORVANE (the game), TORVANE_SIM,
 RENDER_STATE, RENDER_BOX and the like, each the path of a built program.
 """
@@ -19,6 +25,7 @@ import collections
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -67,8 +74,32 @@ def wait_for(condition, timeout, message, interval=0.01):
     raise Failure(message)
 
 
-def run(body):
-    """Runs one test body: ok, FAIL with the reason (exit 1), or SKIP (exit 77)."""
+# What the running case saw last, kept for the report of a failure.
+_pictures = {}  # name: (width, height, RGB bytes)
+_games = []
+
+
+def note_picture(name, picture):
+    """Keeps `picture` as what the case saw last under `name` (shot, expected, ...)."""
+    _pictures[name] = picture
+
+
+def _leave_evidence(name):
+    folder = os.environ.get("TORVANE_TEST_OUTPUT") or os.path.join(os.getcwd(), "failed", name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder, exist_ok=True)
+    for what, (w, h, rgb) in _pictures.items():
+        with open(os.path.join(folder, what + ".ppm"), "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (w, h) + rgb)
+    for n, game in enumerate(_games, 1):
+        shutil.copytree(game.dir.name, os.path.join(folder, f"game-{n}"), dirs_exist_ok=True)
+    return folder
+
+
+def run(body, name=None):
+    """Runs one test body: ok, FAIL with the reason (exit 1), or SKIP (exit 77). A failure leaves what the body
+    saw in a folder named after `name` (the script's name by default)."""
+    name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
     try:
         body()
     except Skip as e:
@@ -76,7 +107,12 @@ def run(body):
         sys.exit(SKIP)
     except Failure as e:
         print(f"FAIL: {e}", file=sys.stderr)
+        if _pictures or _games:
+            print(f"(what the case saw is in {_leave_evidence(name)})", file=sys.stderr)
         sys.exit(1)
+    finally:
+        for game in _games:
+            game.dir.cleanup()
     print("ok")
 
 
@@ -84,7 +120,8 @@ def main(cases):
     """Runs the case named on the command line, with the arguments after it."""
     if len(sys.argv) < 2 or sys.argv[1] not in cases:
         sys.exit(f"usage: {os.path.basename(sys.argv[0])} {{{'|'.join(cases)}}} [ARG...]")
-    run(lambda: cases[sys.argv[1]](*sys.argv[2:]))
+    script = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    run(lambda: cases[sys.argv[1]](*sys.argv[2:]), ".".join([script, *sys.argv[1:]]).replace(os.sep, "_"))
 
 
 # Pictures: (width, height, RGB bytes), row by row.
@@ -123,6 +160,8 @@ def rendered_box(prompt):
 
 def differences(shot, expected, hidden=None):
     """The pixels where the shot and the expected picture differ, outside the `hidden` rectangle (x, y, w, h)."""
+    note_picture("shot", shot)
+    note_picture("expected", expected)
     check(shot[:2] == expected[:2], f"the window is {shot[:2]}, the renderer's picture {expected[:2]}")
     w = shot[0]
     bad = [(i // 3 % w, i // 3 // w) for i in range(0, len(shot[2]), 3) if shot[2][i:i + 3] != expected[2][i:i + 3]]
@@ -188,6 +227,7 @@ class Game:
         self.started = time.monotonic()
         with open(self.err_path, "wb") as err:
             self.proc = launch(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+        _games.append(self)  # its files stay until the case is over, for the report of a failure
 
     def poll(self):
         return self.proc.poll()
@@ -245,7 +285,6 @@ class Game:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        self.dir.cleanup()
 
 
 # An X server to play in.
@@ -281,6 +320,7 @@ class XServer(Xvfb):
         _, _, w, h = self.geometry(wid)
         data = self.run("import", "-window", wid, "-depth", "8", "rgb:-").stdout
         check(len(data) == w * h * 3, f"import gave {len(data)} bytes for a {w}x{h} window")
+        note_picture("grab", (w, h, data))
         return w, h, data
 
     def focus(self, wid):

@@ -23,8 +23,8 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from testkit import (CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, rendered_state,  # noqa: E402,F401
-                     tool)
+from testkit import (CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, note_picture,  # noqa: E402,F401
+                     rendered_state, tool)
 
 BLACK = b"\x00\x00\x00"
 
@@ -90,6 +90,8 @@ def compare(shot, script, what):
     """The screenshot (w, h, RGB) against the renderer's picture of `script` in a window of that size."""
     w, h, got = shot
     want, factor, left, top = expected_window(script, w, h)
+    note_picture("shot", shot)
+    note_picture("expected", (w, h, want))
     if got == want:
         return factor, left, top
     bad = [i // 3 for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3]]

@@ -10,7 +10,8 @@ sizes, xprop for its hints, ImageMagick's import for its pixels.
     e2e.py CASE [ARG]   (see CASES at the end)
 
 Paths come from the environment: TORVANE (the game), TORVANE_SIM,
-DUMP_PICTURE and X11_HELPER (helpers built beside the tests).
+DUMP_PICTURE, X11_HELPER (helpers built beside the tests) and RENDER_STATE
+(the renderer's picture of the state a recording reaches).
 """
 
 import os
@@ -22,7 +23,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from testkit import (BACKGROUND, CLIENT, FALL_PERIOD, FALL_TICKS, SKIP, TICK, Failure, Game, Skip,  # noqa: E402,F401
-                     XServer, approach_ticks, check, main, reach_tick, tool)
+                     XServer, approach_ticks, check, differences, main, reach_tick, rendered_state, tool)
+from endings import grab, steady_shot  # noqa: E402
 
 
 def picture(name):
@@ -48,21 +50,11 @@ def shows_picture(shot, pic, left, top):
     return seen > 0
 
 
-def pixel(shot, x, y):
-    w, _, s = shot
-    i = (y * w + x) * 3
-    return tuple(s[i:i + 3])
-
-
-def dark(rgb):
-    return sum(rgb) < 150
-
-
 def with_game(body, tick_log=True):
     x = XServer()
     game = None
     try:
-        game = Game(x, tick_log)
+        game = Game(x, tick_log, record=True)  # the record says which state the window shows
         body(x, game)
     finally:
         if game:
@@ -87,20 +79,11 @@ def case_window():
         check(values[2:2 + 32 * 32] == want, "the window icon is not the bull icon")
 
         game.wait_ticks(1, 2, 5)
-        shot = x.grab(wid)
-        hito1 = picture("hito1")
-        check(shows_picture(shot, hito1, 100, 150), "the karateka (hito1) is not at 100, 150")
-        # Everything but the score, the karateka and the bull's row is background.
-        for y in range(CLIENT[1]):
-            for xx in range(CLIENT[0]):
-                in_text = 200 <= xx < 260 and y < 12
-                in_actors = 150 <= y < 214
-                if not in_text and not in_actors:
-                    check(pixel(shot, xx, y) == BACKGROUND, f"pixel {xx},{y} is {pixel(shot, xx, y)}, not the background")
-        text = [pixel(shot, xx, y) for y in range(12) for xx in range(200, 260)]
-        ink = sum(1 for p in text if dark(p))
-        check(ink > 60, f"only {ink} dark pixels where the score should be")
-        check(all(p in (BACKGROUND, (0, 0, 0)) for p in text), "the score is not crisp black on the background")
+        # The score, the bull and the karateka on the orange, as the renderer draws them.
+        record, shot = steady_shot(x, game, wid)
+        check(record.count("tick") >= 2, f"the record holds only {record.count('tick')} ticks")
+        wrong = differences(shot, rendered_state(record))
+        check(not wrong, f"{len(wrong)} pixels differ from the renderer's picture, first at {wrong[:5]}")
     with_game(body)
 
 
@@ -156,11 +139,14 @@ def case_game_over(dismiss):
               f"GAME OVER after {took:.3f} s, expected {expected:.3f} s ({n} approach ticks + the fall)")
 
         # The final scene is on screen while the message is up: the last fall
-        # frame at (0, -20), and the score.
-        shot = x.grab(game_wid)
+        # frame at (0, -20), and the score. Under the box the server holds
+        # none of the game window's pixels.
+        shot = grab(x, game_wid)
         check(shows_picture(shot, picture("hito8"), 0, -20), "the last fall frame is not at 0, -20")
-        check(sum(1 for y in range(12) for xx in range(200, 260) if dark(pixel(shot, xx, y))) > 60,
-              "the score is gone")
+        gx, gy, _, _ = x.geometry(game_wid)
+        bx, by, bw, bh = x.geometry(box)
+        wrong = differences(shot, rendered_state(game.record()), (bx - gx, by - gy, bw, bh))
+        check(not wrong, f"{len(wrong)} pixels differ from the renderer's picture of the final state, first {wrong[:3]}")
         time.sleep(0.3)
         check(game.poll() is None, "the game ended before the message was dismissed")
         check(len(game.log()[1]) == len(ticks), "a tick ran while the message was up")
