@@ -4,26 +4,15 @@
 #include <utility>
 
 #include "runtime/key_codes.h"
+#include "ui/form_description.h"
 
 namespace torvane {
-namespace {
-
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
-
-}  // namespace
 
 Session::Session(Backend& backend, const PictureLoader& load)
     : backend_(backend),
       runtime_(*this, load),
-      frame_(ClientWidth(), ClientHeight()),
-      whole_{0, 0, frame_.width(), frame_.height()},
-      text_(ClientWidth(), ClientHeight()) {
-    runtime_.form().on_print = [this](const PrintedText& printed) {
-        text_.Print(printed);
-        ++prints_;
-    };
-}
+      frame_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()),
+      whole_{0, 0, frame_.width(), frame_.height()} {}
 
 void Session::SetReplay(CompactReplay replay) {
     replay_ = std::move(replay);
@@ -155,7 +144,7 @@ void Session::Record(const ScriptEvent& event) {
 Session::SceneState Session::Scene() const {
     const Form& form = runtime_.form();
     return SceneState{form.BackColor,
-                      prints_,
+                      form.text().prints(),
                       form.usi.Item(0).Picture().get(),
                       ActorRect(form.usi),
                       form.hito.Item(0).Picture().get(),
@@ -187,13 +176,12 @@ void Session::RepaintChanges() {
         dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
     if (shown_->hito != now.hito || shown_->hito_rect != now.hito_rect)
         dirty.insert(dirty.end(), {shown_->hito_rect, now.hito_rect});
-    if (shown_->prints != now.prints)
-        dirty.push_back(Rect{text_.left(), text_.top(), text_.right() - text_.left(), text_.bottom() - text_.top()});
+    if (shown_->prints != now.prints) dirty.push_back(TextRect(runtime_.form().text()));
     std::vector<Rect> rects;
     for (const Rect& d : dirty) {
         const Rect r = Intersect(d, whole_);
         if (r.empty()) continue;
-        RenderScene(runtime_.form(), text_, frame_, r);
+        RenderScene(runtime_.form(), frame_, r);
         rects.push_back(r);
     }
     shown_ = now;
@@ -201,7 +189,7 @@ void Session::RepaintChanges() {
 }
 
 void Session::RenderAndPresentAll() {
-    RenderScene(runtime_.form(), text_, frame_);
+    RenderScene(runtime_.form(), frame_);
     shown_ = Scene();
     backend_.Present(frame_, std::span<const Rect>(&whole_, 1));
 }

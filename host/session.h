@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // One game from start-up to its end, for any backend. The session owns the
-// form runtime, the timer schedule, the frame buffer and the text layer, and
-// knows which rectangles of the frame a handler changed. It is driven, never
+// form runtime (whose form holds what Print drew), the timer schedule and the
+// frame buffer, and knows which rectangles of the frame a handler changed. It is driven, never
 // driving: the backend tells it the time and the events and asks when the
 // next tick is due; the session answers with rectangles to present and calls
 // the backend for the message box and runtime errors. Nothing here blocks, so
@@ -98,7 +98,6 @@ public:
     int exit_status() const { return runtime_.exit_status(); }
 
     const Frame& frame() const { return frame_; }
-    const TextLayer& text() const { return text_; }
     const FormRuntime& runtime() const { return runtime_; }
     const TimerSchedule& schedule() const { return *schedule_; }
 
@@ -131,8 +130,6 @@ private:
     FormRuntime runtime_;
     Frame frame_;
     const Rect whole_;
-    TextLayer text_;
-    std::uint64_t prints_ = 0;
     std::optional<SceneState> shown_;
     std::optional<TimerSchedule> schedule_;
     TimerSchedule::Flags enabled_{};

@@ -11,9 +11,6 @@
 namespace torvane {
 namespace {
 
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
-
 const char* EventName(const ScriptEvent& event) {
     if (std::holds_alternative<TickEvent>(event)) return "tick";
     if (std::holds_alternative<KeyEvent>(event)) return "key";
@@ -22,7 +19,7 @@ const char* EventName(const ScriptEvent& event) {
 
 }  // namespace
 
-ScriptedBackend::ScriptedBackend() : screen_(ClientWidth(), ClientHeight()) {}
+ScriptedBackend::ScriptedBackend() : screen_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()) {}
 
 void ScriptedBackend::Present(const Frame& frame, std::span<const Rect> rects) {
     for (const Rect& r : rects)
