@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/sdl/display.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/wayland_message_box.h"
@@ -112,12 +113,18 @@ std::unique_ptr<WaylandShmGame> StartWaylandGame() {
     if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || !Set("WAYLAND_DISPLAY")) return nullptr;
     auto wayland = std::make_unique<WaylandShmGame>();
     std::string why;
-    if (!wayland->display.Connect(why)) {
+    // libwayland's own complaint about a missing compositor is kept back:
+    // SDL tries again and the game says why in one line of its own.
+    KeepWaylandComplaints();
+    const bool connected = wayland->display.Connect(why);
+    TakeWaylandComplaint();
+    if (!connected) {
         // No compositor at all: SDL says so in its own words.
         if (wayland->display.display())
             std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", why.c_str());
         return nullptr;
     }
+    wayland->game = std::make_unique<WaylandGame>(wayland->display);
     return wayland;
 }
 

@@ -53,9 +53,9 @@ private:
 // its connection and the game on it.
 struct WaylandShmGame {
     WaylandDisplay display;
-    WaylandGame game{display};
-    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) { return game.Open(options, plan, why); }
-    int Run() { return game.Run(); }
+    std::unique_ptr<WaylandGame> game;  // once connected
+    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) { return game->Open(options, plan, why); }
+    int Run() { return game->Run(); }
 };
 
 // Connects to the Wayland desktop of WAYLAND_DISPLAY, when that is the
