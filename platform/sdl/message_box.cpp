@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl/controller.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/present.h"
 #include "ui/message_box.h"
@@ -104,6 +105,10 @@ bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::strin
         case SDL_KEYDOWN:
             // Only the box takes keys; a held key's repeats dismiss nothing.
             if (event.key.windowID == box_id && !event.key.repeat && Dismisses(event.key.keysym.sym)) done = true;
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            // A controller's face button is its OK, as Return is the keyboard's.
+            if (IsFaceButton(event.cbutton.button)) done = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID == box_id && event.button.button == SDL_BUTTON_LEFT)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The game on SDL2: one window for Form1, its pixels on SDL's native
-// framebuffer, the keyboard, the message box, and the wait between ticks.
-// Everything else is the session's.
+// framebuffer, the keyboard and game controllers, the message box, and the
+// wait between ticks. Everything else is the session's.
 
 #include <SDL.h>
 
@@ -14,6 +14,7 @@
 #include "host/command_line.h"
 #include "host/session.h"
 #include "host/tick_log.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/present.h"
 
 namespace torvane {
@@ -36,6 +37,7 @@ public:
     void Present(const Frame& frame, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
+    void ShowTitle(const std::string& title) override;
 
     // EventWaiter
     SchedTime Now() override;
@@ -52,6 +54,7 @@ private:
     int window_w_ = 0, window_h_ = 0;  // in the window's own pixels
     bool whole_ = true;                // the next present paints the whole window
     std::unique_ptr<Session> session_;
+    GamePads pads_;
     TickLog log_;
 };
 
