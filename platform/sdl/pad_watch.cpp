@@ -134,8 +134,6 @@ void PadWatch::ApplyChanges() {
         pads_.erase(std::remove_if(pads_.begin(), pads_.end(), same), pads_.end());
         if (!change.add) continue;
         const int fd = change.has_path ? open(change.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-        // Input already waiting is SDL's to read, not a wake-up.
-        if (fd >= 0) Drain(fd);
         pads_.push_back(Pad{change.id, fd});
     }
 }
