@@ -290,12 +290,36 @@ def case_box():
     play(body)
 
 
+def case_config():
+    """A pad SDL's database does not know, mapped by SDL_GAMECONTROLLERCONFIG (which SDL reads itself)."""
+    # Pad 7 of libvirtual-pad (vendor 1209, product 7a07) with its buttons 0
+    # and 6 the other way round from SDL's own mapping for it.
+    mapping = "ff00000009120000077a000000007601,Odd pad,a:b6,b:b1,x:b2,y:b3,start:b0,platform:Linux,"
+
+    def body(x, game, wid):
+        def tap(n):
+            for down in (1, 0):
+                game.pad("raw", 7, n, down)
+                time.sleep(0.04)
+        game.pad("attach", 7)
+        game.wait_ticks(1, 2, 5)
+        tap(0)
+        wait_title(x, wid, PAUSED)
+        check(game.punches() == 0, "the pad's button 0 punched: SDL_GAMECONTROLLERCONFIG was not used")
+        tap(0)
+        wait_title(x, wid, TITLE)
+        tap(6)
+        wait_for(lambda: game.punches() == 1, 2, "the pad's button 6, its A, did not punch")
+    play(body, env={"SDL_GAMECONTROLLERCONFIG": mapping})
+
+
 CASES = {
     "punch": case_punch,  # ARG: the face button, a, b, x or y
     "held": case_held,
     "hotplug": case_hotplug,
     "pause": case_pause,
     "box": case_box,
+    "config": case_config,
 }
 
 if __name__ == "__main__":
