@@ -25,6 +25,12 @@
    CPU in the steady state and peak resident memory at each. Only the
    changed rectangles are scaled, so a larger window should cost little more.
    --scales-only measures this part alone.
+5. A controller: the same perfect game (--scale-seconds) with a game
+   controller plugged in, an SDL virtual pad that libvirtual-pad (built with
+   the tests) plugs into the game. The game has no device file to wait on
+   for a virtual pad and has SDL read it every 16 ms; a real pad is read
+   only when it has input, so this is the dearer case. --pad-only measures
+   this part alone.
 
 Instrumentation: both programs write TORVANE_TICK_LOG (see
 host/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
@@ -95,8 +101,8 @@ def tick_errors(lines):
     return out
 
 
-def spawn(program, env, log_path, args=()):
-    env = dict(env, TORVANE_TICK_LOG=log_path)
+def spawn(program, env, log_path, args=(), extra_env=None):
+    env = dict(env, TORVANE_TICK_LOG=log_path, **(extra_env or {}))
     t0 = time.monotonic_ns()
     proc = subprocess.Popen([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return proc, t0
@@ -157,11 +163,14 @@ def plan(sim):
     return presses
 
 
-def play(x, program, seconds, presses, args=()):
-    """Runs `program` for `seconds` of play, pressing Z after the planned ticks."""
+def play(x, program, seconds, presses, args=(), extra_env=None, started=None):
+    """Runs `program` for `seconds` of play, pressing Z after the planned ticks.
+    `started(proc)`, if given, is called once the program runs."""
     with tempfile.TemporaryDirectory() as d:
         log = Log(os.path.join(d, "ticks"))
-        proc, t0 = spawn(program, x.env, log.path, args)
+        proc, t0 = spawn(program, x.env, log.path, args, extra_env)
+        if started:
+            started(proc)
         if presses:
             wid = None
             while wid is None and proc.poll() is None:
@@ -222,14 +231,20 @@ def main():
     ap.add_argument("--starts", type=int, default=10)
     ap.add_argument("--scale-seconds", type=float, default=30)
     ap.add_argument("--scales-only", action="store_true")
+    ap.add_argument("--pad-only", action="store_true")
+    ap.add_argument("--virtual-pad")
     a = ap.parse_args()
     game = a.game or os.path.join(a.build, "torvane")
     minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
     sim = a.sim or os.path.join(a.build, "torvane-sim")
+    virtual_pad = a.virtual_pad or os.path.join(a.build, "tests", "window", "libvirtual-pad.so")
 
     presses = plan(sim)
     if a.scales_only:
         scales(game, presses, a.scale_seconds)
+        return
+    if a.pad_only:
+        with_pad(game, minimal, virtual_pad, presses, a.scale_seconds)
         return
     x = start_x()
     try:
@@ -297,6 +312,7 @@ def main():
     row("peak resident memory, game", f"{g['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB", g["rss_kb"] <= 20 * 1024)
     row("peak resident memory, minimal", f"{m['rss_kb'] / 1024:.1f}", "MB", "(yardstick)", True)
     scales(game, presses, a.scale_seconds)
+    with_pad(game, minimal, virtual_pad, presses, a.scale_seconds)
 
 
 def scales(game, presses, seconds):
@@ -317,6 +333,59 @@ def scales(game, presses, seconds):
     row("CPU at --scale 3 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
     memory = runs[3]["rss_kb"] / runs[1]["rss_kb"]
     row("peak memory at --scale 3 / at --scale 1", f"{memory:.2f}", "x", "<= 1.5 x", memory <= 1.5)
+
+
+
+def with_pad(game, minimal, virtual_pad, presses, seconds):
+    """The perfect game with a controller plugged in, beside the game without one and the minimal program."""
+    if not os.path.exists(virtual_pad):
+        print(f"The game with a controller: skipped, no {virtual_pad} (build with -DBUILD_TESTING=ON)")
+        return
+    x = start_x()
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            commands = os.path.join(d, "in")
+            os.mkfifo(commands)
+
+            def plug_in(proc):
+                # The library opens its end once the game has started its controllers.
+                deadline = time.monotonic() + 10
+                while True:
+                    try:
+                        fd = os.open(commands, os.O_WRONLY | os.O_NONBLOCK)
+                        break
+                    except OSError:
+                        if proc.poll() is not None or time.monotonic() > deadline:
+                            raise SystemExit("bench: the virtual pad did not start in the game")
+                        time.sleep(0.005)
+                os.write(fd, b"attach 0\n")
+                os.close(fd)
+
+            padded = play(x, game, seconds, presses, extra_env={"LD_PRELOAD": virtual_pad, "TORVANE_VIRTUAL_PAD": d},
+                          started=plug_in)
+            with open(os.path.join(d, "out")) as f:
+                answer = f.read().strip()
+            if answer != "ok attach 0":
+                raise SystemExit(f"bench: the virtual pad answered {answer!r}")
+        plain = play(x, game, seconds, presses)
+        m = play(x, minimal, seconds, None)
+    finally:
+        x.close()
+    cpu = {name: r["steady_cpu"] / r["steady_wall"] * 100 for name, r in
+           (("pad", padded), ("plain", plain), ("minimal", m))}
+    print(f"The game with a controller plugged in under Xvfb, {seconds:.0f} s of play; CPU leaves out the first "
+          f"{STEADY_AFTER:.0f} s")
+    row("CPU steady, game with a controller", f"{cpu['pad']:.2f}", "%", "(shown)", True)
+    row("CPU steady, game without one", f"{cpu['plain']:.2f}", "%", "(shown)", True)
+    row("CPU steady, minimal SDL program", f"{cpu['minimal']:.2f}", "%", "(yardstick)", True)
+    print("  (a virtual pad has no device file to wait on and is read every 16 ms; a real pad wakes the game only")
+    print("  when it has input, so these are the dearer figures)")
+    ratio = cpu["pad"] / cpu["minimal"] if cpu["minimal"] else float("inf")
+    row("CPU ratio game with a controller / minimal", f"{ratio:.2f}", "x", "(shown)", True)
+    ratio = cpu["pad"] / cpu["plain"] if cpu["plain"] else float("inf")
+    row("CPU ratio game with a controller / without", f"{ratio:.2f}", "x", "(shown)", True)
+    row("peak resident memory, game with a controller", f"{padded['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB",
+        padded["rss_kb"] <= 20 * 1024)
 
 
 if __name__ == "__main__":

@@ -22,8 +22,9 @@ namespace torvane {
 class PadWatch {
 public:
     // A controller with no device file to wait on (SDL's virtual ones), or
-    // one that cannot be opened, is read this often while it is plugged in.
-    static constexpr std::chrono::milliseconds kUnwatchedPeriod{10};
+    // one that cannot be opened, is read this often while it is plugged in
+    // (some sixty times a second: more than three times a tick).
+    static constexpr std::chrono::milliseconds kUnwatchedPeriod{16};
     // A device coming or going in the folders is announced to SDL by udev
     // once its rules have run, a little after the file appears: the
     // controllers are read this often for kSettleTime after each change.

@@ -86,7 +86,7 @@ class PadGame(RecordedGame):
 
     def button(self, pad, button, down):
         self.pad("press" if down else "release", pad, button)
-        # The game reads a virtual pad's state every 10 ms (it has no device
+        # The game reads a virtual pad's state every 16 ms (it has no device
         # file to wait on): a state held for less might go unseen, where a
         # real pad's every change is queued.
         time.sleep(0.04)
