@@ -87,13 +87,15 @@ bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why)
         why = std::string("cannot load the pictures: ") + e.what();
         return false;
     }
-    // Controllers, where SDL can have them; else the keyboard alone.
-    pads_.Start();
     session_->SetTickLog(&log_);
     plan.ApplyTo(*session_);
     SDL_ShowWindow(window_);
     Relayout();
     session_->Start(Now());
+    // Controllers, where SDL can have them, else the keyboard alone; after
+    // the first frame, since SDL may take a while to look through the
+    // devices. Those plugged in come as events.
+    pads_.Start();
     return true;
 }
 
