@@ -25,7 +25,12 @@
    CPU in the steady state and peak resident memory at each. Only the
    changed rectangles are scaled, so a larger window should cost little more.
    --scales-only measures this part alone.
-5. A controller: the same perfect game (--scale-seconds) with a game
+5. Wayland, in one headless sway (tests/support/sway.py, as root): the same
+   perfect game (replayed) at --scale 1 and 2, beside the game through
+   SDL's renderer (SDL_VIDEODRIVER=wayland), bench-minimal-wayland (a client
+   that writes its own wl_shm buffers: the floor) and bench-minimal-sdl
+   (--wayland-seconds each). --wayland-only measures this part alone.
+6. A controller: the same perfect game (--scale-seconds) with a game
    controller plugged in, an SDL virtual pad that libvirtual-pad (built with
    the tests) plugs into the game. The game has no device file to wait on
    for a virtual pad and has SDL read it every 16 ms; a real pad is read
@@ -101,8 +106,8 @@ def tick_errors(lines):
     return out
 
 
-def spawn(program, env, log_path, args=(), extra_env=None):
-    env = dict(env, TORVANE_TICK_LOG=log_path, **(extra_env or {}))
+def spawn(program, env, log_path, args=()):
+    env = dict(env, TORVANE_TICK_LOG=log_path)
     t0 = time.monotonic_ns()
     proc = subprocess.Popen([program, *args], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return proc, t0
@@ -116,6 +121,18 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rpartition(")")[2].split()
     return (int(fields[11]) + int(fields[12])) / CLK
+
+
+def run_seconds(pid):
+    """Time on a CPU of all of a running process's threads, to the nanosecond (/proc/PID/task/*/schedstat)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
 
 
 def peak_rss_kb(pid):
@@ -164,41 +181,51 @@ def plan(sim):
 
 
 def play(x, program, seconds, presses, args=(), extra_env=None, started=None):
-    """Runs `program` for `seconds` of play, pressing Z after the planned ticks.
-    `started(proc)`, if given, is called once the program runs."""
-    with tempfile.TemporaryDirectory() as d:
-        log = Log(os.path.join(d, "ticks"))
-        proc, t0 = spawn(program, x.env, log.path, args, extra_env)
+    """Runs `program` in X for `seconds` of play, pressing Z after the planned ticks. `extra_env` is added to
+    its environment; `started(proc)` is called once it runs, before the first press."""
+    def focus(proc):
         if started:
             started(proc)
+        wid = None
+        while wid is None and proc.poll() is None:
+            wid = x.windows().get("Torvane")
+            time.sleep(0.005)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=x.env)
+
+    return play_in(dict(x.env, **(extra_env or {})), program, seconds, presses, args, focus,
+                   lambda: subprocess.run(["xdotool", "key", "z"], env=x.env))
+
+
+def play_in(env, program, seconds, presses, args, focus, press):
+    """Runs `program` for `seconds` of play, pressing Z (`press`) after the planned ticks."""
+    with tempfile.TemporaryDirectory() as d:
+        log = Log(os.path.join(d, "ticks"))
+        proc, t0 = spawn(program, env, log.path, args)
         if presses:
-            wid = None
-            while wid is None and proc.poll() is None:
-                wid = x.windows().get("Torvane")
-                time.sleep(0.005)
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=x.env)
+            focus(proc)
         pending = list(presses or [])
         late = 0
         end = t0 / 1e9 + seconds
         # CPU from exec to the end, and in the steady state after start-up.
-        steady_at, steady_cpu = t0 / 1e9 + STEADY_AFTER, None
+        steady_at, steady_cpu, steady_run = t0 / 1e9 + STEADY_AFTER, None, None
         while time.monotonic() < end and proc.poll() is None:
             log.update()
             if steady_cpu is None and time.monotonic() >= steady_at:
-                steady_at, steady_cpu = time.monotonic(), cpu_seconds(proc.pid)
+                steady_at, steady_cpu, steady_run = time.monotonic(), cpu_seconds(proc.pid), run_seconds(proc.pid)
             if pending and log.ticks() >= pending[0]:
                 late += log.ticks() > pending[0]
                 pending.pop(0)
-                subprocess.run(["xdotool", "key", "z"], env=x.env)
+                press()
             time.sleep(0.002)
         ended_early = proc.poll() is not None
         if ended_early:
             raise SystemExit(f"bench: {program} ended early (status {proc.returncode})")
         now = time.monotonic()
-        cpu, rss = cpu_seconds(proc.pid), peak_rss_kb(proc.pid)
+        cpu, run, rss = cpu_seconds(proc.pid), run_seconds(proc.pid), peak_rss_kb(proc.pid)
         finish(proc)
         log.update()
         return dict(cpu=cpu, wall=now - t0 / 1e9, steady_cpu=cpu - steady_cpu, steady_wall=now - steady_at,
+                    steady_run=run - steady_run,
                     rss_kb=rss, lines=log.lines, first=(log.present() - t0) / 1e6,
                     late_presses=late, score=len(presses or []) - len(pending))
 
@@ -233,11 +260,16 @@ def main():
     ap.add_argument("--scales-only", action="store_true")
     ap.add_argument("--pad-only", action="store_true")
     ap.add_argument("--virtual-pad")
+    ap.add_argument("--minimal-wayland")
+    ap.add_argument("--wayland-seconds", type=float, default=30)
+    ap.add_argument("--wayland-only", action="store_true")
     a = ap.parse_args()
     game = a.game or os.path.join(a.build, "torvane")
     minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
     sim = a.sim or os.path.join(a.build, "torvane-sim")
     virtual_pad = a.virtual_pad or os.path.join(a.build, "tests", "window", "libvirtual-pad.so")
+
+    minimal_wayland = a.minimal_wayland or os.path.join(a.build, "bench", "bench-minimal-wayland")
 
     presses = plan(sim)
     if a.scales_only:
@@ -245,6 +277,9 @@ def main():
         return
     if a.pad_only:
         with_pad(game, minimal, virtual_pad, presses, a.scale_seconds)
+        return
+    if a.wayland_only:
+        wayland(game, minimal, minimal_wayland, presses, a.wayland_seconds)
         return
     x = start_x()
     try:
@@ -313,6 +348,7 @@ def main():
     row("peak resident memory, minimal", f"{m['rss_kb'] / 1024:.1f}", "MB", "(yardstick)", True)
     scales(game, presses, a.scale_seconds)
     with_pad(game, minimal, virtual_pad, presses, a.scale_seconds)
+    wayland(game, minimal, minimal_wayland, presses, a.wayland_seconds)
 
 
 def scales(game, presses, seconds):
@@ -334,6 +370,61 @@ def scales(game, presses, seconds):
     memory = runs[3]["rss_kb"] / runs[1]["rss_kb"]
     row("peak memory at --scale 3 / at --scale 1", f"{memory:.2f}", "x", "<= 1.5 x", memory <= 1.5)
 
+
+def wayland(game, minimal_sdl, minimal_wayland, presses, seconds):
+    """On Wayland (a headless sway, no GPU): the game, the game through SDL's renderer, the lean SDL program and
+    a client that writes its own wl_shm buffers, at --scale 1 and 2: steady CPU and peak memory."""
+    from sway import Sway, SwayError, unavailable
+    why = unavailable()
+    if why:
+        print(f"Wayland: not measured ({why})")
+        return
+    try:
+        compositor = Sway(floating=True)
+    except SwayError as e:
+        print(f"Wayland: not measured ({e})")
+        return
+    # The perfect game as a recording that the game replays: the same Z on the
+    # same ticks for the game and the game through SDL, with no key injected.
+    # (Each wtype press is a new virtual keyboard with a new keymap, and SDL
+    # 2.26 on Wayland crashes in xkb_state_update_mask over that now and then.)
+    runs = {}
+    with tempfile.TemporaryDirectory() as d:
+        replay = os.path.join(d, "perfect.replay")
+        with open(replay, "w") as f:
+            f.write("# torvane replay 1\n")
+            ticks = 0
+            for p in presses:
+                f.write("tick\n" * (p - ticks) + "key 90\n")
+                ticks = p
+        try:
+            through_sdl = dict(compositor.env, SDL_VIDEODRIVER="wayland")
+            for n in (1, 2):
+                args = ("--scale", str(n), "--replay", replay)
+                runs[("game", n)] = play_in(compositor.env, game, seconds, None, args, None, None)
+                runs[("sdl", n)] = play_in(through_sdl, game, seconds, None, args, None, None)
+                runs[("floor", n)] = play_in(compositor.env, minimal_wayland, seconds, None, args[:2], None, None)
+            runs[("lean", 1)] = play_in(through_sdl, minimal_sdl, seconds, None, (), None, None)
+        finally:
+            compositor.close()
+
+    cpu = {k: r["steady_run"] / r["steady_wall"] * 100 for k, r in runs.items()}
+    mb = {k: r["rss_kb"] / 1024 for k, r in runs.items()}
+    print(f"On Wayland (headless sway, software rendering, no GPU), {seconds:.0f} s of play each; CPU is time on a CPU")
+    print(f"  (/proc/PID/task/*/schedstat) over wall time, leaving out the first {STEADY_AFTER:.0f} s")
+    names = {"game": "the game (shared memory)", "sdl": "the game through SDL's renderer",
+             "floor": "minimal wl_shm client (the floor)", "lean": "lean SDL program (bench-minimal-sdl)"}
+    for (what, n), r in runs.items():
+        row(f"CPU, {names[what]}, --scale {n}", f"{cpu[(what, n)]:.2f}", "%", "(shown)", True)
+        row(f"peak memory, {names[what]}, --scale {n}", f"{mb[(what, n)]:.1f}", "MB", "(shown)", True)
+    for n in (1, 2):
+        ratio = cpu[("game", n)] / cpu[("floor", n)] if cpu[("floor", n)] else float("inf")
+        row(f"CPU game / floor at --scale {n}", f"{ratio:.2f}", "x", "<= 2 x", ratio <= 2)
+    row("peak memory, game at --scale 1", f"{mb[('game', 1)]:.1f}", "MB", "<= 20 MB", mb[("game", 1)] <= 20)
+    ratio = cpu[("game", 2)] / cpu[("game", 1)] if cpu[("game", 1)] else float("inf")
+    row("CPU game at --scale 2 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
+    memory = mb[("game", 2)] / mb[("game", 1)]
+    row("peak memory game at --scale 2 / at --scale 1", f"{memory:.2f}", "x", "(shown)", True)
 
 
 def with_pad(game, minimal, virtual_pad, presses, seconds):

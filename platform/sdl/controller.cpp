@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sdl/controller.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/sdl/pad_watch.h"
@@ -38,9 +42,14 @@ bool IsFaceButton(int sdl_button) {
 GamePads::GamePads() = default;
 
 // The watch stops before the pads it reads are gone with the process.
-GamePads::~GamePads() = default;
+GamePads::~GamePads() {
+    if (queued_fd_ < 0) return;
+    SDL_DelEventWatch(Queued, this);
+    watch_.reset();
+    close(queued_fd_);
+}
 
-bool GamePads::Start() {
+bool GamePads::Start(Wait wait) {
     // SDL reads the pads when the watch says there is something to read,
     // never on its own: that would make its event wait a millisecond poll.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
@@ -52,14 +61,55 @@ bool GamePads::Start() {
          {SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERTOUCHPADDOWN, SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERTOUCHPADUP,
           SDL_CONTROLLERSENSORUPDATE, SDL_JOYBALLMOTION, SDL_SENSORUPDATE})
         SDL_EventState(type, SDL_IGNORE);
+    if (wait == Wait::kOnItsOwn) queued_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     watch_ = std::make_unique<PadWatch>([] { SDL_GameControllerUpdate(); },
                                         std::vector<std::string>{"/dev/input", "/dev"});
-    if (!watch_->Start()) {
+    if ((wait == Wait::kOnItsOwn && queued_fd_ < 0) || !watch_->Start()) {
         watch_.reset();
+        if (queued_fd_ >= 0) close(queued_fd_);
+        queued_fd_ = -1;
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         return false;
     }
+    // An event in SDL's queue wakes SDL's own wait; a wait of the game's
+    // own is woken through the descriptor.
+    if (queued_fd_ >= 0) SDL_AddEventWatch(Queued, this);
     return true;
+}
+
+int GamePads::Queued(void* self, SDL_Event* event) {
+    // On whichever thread puts the event in SDL's queue (the watch's, or
+    // one that plugs in a virtual pad), just before it does: so the event
+    // is kept here, where the game's thread finds it once woken.
+    switch (event->type) {
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: break;
+    default: return 0;
+    }
+    auto* pads = static_cast<GamePads*>(self);
+    {
+        const std::lock_guard<std::mutex> lock(pads->queued_mutex_);
+        pads->queued_.push_back(*event);
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(pads->queued_fd_, &one, sizeof one);
+    return 0;
+}
+
+void GamePads::HandleQueued(Session& session, SchedTime now) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = read(queued_fd_, &count, sizeof count);
+    std::vector<SDL_Event> events;
+    {
+        const std::lock_guard<std::mutex> lock(queued_mutex_);
+        events.swap(queued_);
+    }
+    for (const SDL_Event& event : events) Handle(event, session, now);
+    // SDL's queue holds the same events, and the joysticks' own, which no
+    // one else reads when SDL does not draw the game: it would fill up.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void GamePads::Handle(const SDL_Event& event, Session& session, SchedTime now) {

@@ -21,7 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import TICK, Failure, XServer, check, main, reach_tick, tool  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import sway as compositor  # noqa: E402
+from e2e import TICK, Failure, Skip, XServer, check, main, reach_tick, tool  # noqa: E402
 from endings import RecordedGame, differences, grab, rendered_state, steady_shot, wait_for  # noqa: E402
 
 TITLE, PAUSED = "Torvane", "Torvane (paused)"
@@ -313,6 +315,47 @@ def case_config():
     play(body, env={"SDL_GAMECONTROLLERCONFIG": mapping})
 
 
+def case_wayland():
+    """The game's own Wayland window, where SDL draws nothing: a pad punches and pauses there too, and the game's
+    thread sleeps while paused."""
+    why = compositor.unavailable()
+    if why:
+        raise Skip(why)
+    m = reach_tick()
+    sway = compositor.Sway(floating=True)
+    game = None
+    try:
+        game = PadGame(sway)
+
+        def title():
+            names = [n.get("name") for n, _ in sway.windows() if n.get("pid") == game.proc.pid]
+            return names[0] if names else None
+        wait_for(lambda: title() == TITLE, 10, f"no game window in sway; the game printed {game.stderr()!r}")
+        check(game.stderr() == "", f"the game did not draw through its own window: {game.stderr()!r}")
+        game.pad("attach", 0)
+        game.wait_ticks(1, m - 3, 10)
+        game.button(0, "a", True)
+        pressed_by = sum(1 for t, _ in game.log()[1] if t == 1)
+        check(pressed_by < m, f"the button went out after tick {pressed_by}, too late for the bull at tick {m}")
+        game.wait_ticks(2, 1, 3)
+        check(game.punches() == 1, f"the recording holds {game.punches()} punches")
+        game.button(0, "a", False)
+        game.tap(0, "start")
+        wait_for(lambda: title() == PAUSED, 2, f"the title is {title()!r}, not {PAUSED!r}")
+        before, wakes = game.events().count("tick"), game.main_thread_wakes()
+        time.sleep(0.6)
+        check(game.events().count("tick") == before, "ticks ran while paused")
+        wakes = game.main_thread_wakes() - wakes
+        check(wakes < 30, f"the game's thread woke {wakes} times in 0.6 s of pause")
+        game.tap(0, "start")
+        wait_for(lambda: title() == TITLE, 2, f"the title is {title()!r} after Start again")
+        wait_for(lambda: game.events().count("tick") > before + 3, 2, "the ticks did not resume")
+    finally:
+        if game:
+            game.close()
+        sway.close()
+
+
 CASES = {
     "punch": case_punch,  # ARG: the face button, a, b, x or y
     "held": case_held,
@@ -320,6 +363,7 @@ CASES = {
     "pause": case_pause,
     "box": case_box,
     "config": case_config,
+    "wayland": case_wayland,  # in a headless sway (as root; skipped otherwise)
 }
 
 if __name__ == "__main__":
