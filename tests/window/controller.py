@@ -11,7 +11,8 @@ compared pixel for pixel with render-state's picture of the recording.
 
     controller.py CASE [ARG]   (see CASES at the end)
 
-Paths come from the environment as for e2e.py, and VIRTUAL_PAD (the library).
+Paths come from the environment as for the other window tests
+(tests/support/testkit.py), and VIRTUAL_PAD (the library).
 """
 
 import os
@@ -19,12 +20,15 @@ import subprocess
 import sys
 import tempfile
 import time
+from types import SimpleNamespace
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import sway as compositor  # noqa: E402
-from e2e import TICK, Failure, Skip, XServer, check, main, reach_tick, tool  # noqa: E402
-from endings import RecordedGame, differences, grab, rendered_state, steady_shot, wait_for  # noqa: E402
+from endings import grab, steady_shot  # noqa: E402
+from testkit import (TICK, Failure, Game, Skip, XServer, check, differences, main, reach_tick,  # noqa: E402
+                     rendered_state, tool, wait_for)
 
 TITLE, PAUSED = "Torvane", "Torvane (paused)"
 FACE = ("a", "b", "x", "y")
@@ -33,26 +37,19 @@ OTHERS = ("back", "guide", "leftshoulder", "rightshoulder", "leftstick", "rights
           "dpright")
 
 
-class PadGame(RecordedGame):
-    """The game with --record and the virtual pads; `pads` sends them commands."""
+class PadGame(Game):
+    """The game with --record and the virtual pads in `display`; `pad` sends them commands."""
 
-    def __init__(self, x, env=None, args=()):
-        self.dir = tempfile.TemporaryDirectory()
-        self.log_path = os.path.join(self.dir.name, "ticks")
-        self.err_path = os.path.join(self.dir.name, "stderr")
-        self.record_path = os.path.join(self.dir.name, "record")
-        self.pad_in = os.path.join(self.dir.name, "in")
-        self.pad_out = os.path.join(self.dir.name, "out")
+    def __init__(self, display, env=None):
+        self.pads = tempfile.TemporaryDirectory(prefix="torvane-pads.")
+        self.pad_in = os.path.join(self.pads.name, "in")
+        self.pad_out = os.path.join(self.pads.name, "out")
         os.mkfifo(self.pad_in)
-        env = dict(x.env, TORVANE_TICK_LOG=self.log_path, TORVANE_VIRTUAL_PAD=self.dir.name,
-                   LD_PRELOAD=tool("VIRTUAL_PAD"), **(env or {}))
+        env = dict(display.env, TORVANE_VIRTUAL_PAD=self.pads.name, LD_PRELOAD=tool("VIRTUAL_PAD"), **(env or {}))
         if os.environ.get("TORVANE_SANITIZED") == "1":
             # The preloaded library comes before the sanitizer's runtime.
             env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-        self.started = time.monotonic()
-        with open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([tool("TORVANE"), "--record", self.record_path, *args], env=env,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+        super().__init__(SimpleNamespace(env=env), record=True)
         self.commands = None
         self.sent = 0
 
@@ -111,16 +108,6 @@ class PadGame(RecordedGame):
                     return int(line.split()[1])
         raise Failure("no voluntary_ctxt_switches in the game's thread status")
 
-    def ticks(self):
-        """The tick log's ticks as (timer, delivered, due) in seconds."""
-        out = []
-        if os.path.exists(self.log_path):
-            for line in open(self.log_path):
-                w = line.split()
-                if len(w) == 4 and w[0] == "tick":
-                    out.append((int(w[1]), int(w[2]) / 1e9, int(w[3]) / 1e9))
-        return out
-
     def close(self):
         super().close()
         if self.commands:
@@ -128,6 +115,7 @@ class PadGame(RecordedGame):
                 self.commands.close()
             except OSError:
                 pass
+        self.pads.cleanup()
 
 
 def play(body, env=None):
@@ -260,12 +248,12 @@ def case_pause():
         check(all(e in ("tick", "key 90 0") for e in game.events()), "the pause was recorded")
         # In the tick log each pause is one step of the deadlines, as long as
         # the pause, and no burst of ticks to catch up after it.
-        ticks = [t for t in game.ticks() if t[0] == 1]
-        steps = [(i, b[2] - a[2]) for i, (a, b) in enumerate(zip(ticks, ticks[1:])) if b[2] - a[2] > 5 * TICK]
+        ticks = [t for t in game.ticks() if t.timer == 1]
+        steps = [(i, b.due - a.due) for i, (a, b) in enumerate(zip(ticks, ticks[1:])) if b.due - a.due > 5 * TICK]
         check(len(steps) == 2, f"the deadlines stepped {len(steps)} times, not once per pause: {steps}")
         for (i, step), took in zip(steps, pauses):
             check(step > 0.5 and step < took + 0.5, f"a pause of {took:.2f} s moved the deadlines {step:.2f} s")
-            after = [t[1] for t in ticks[i + 1:i + 4]]
+            after = [t.at for t in ticks[i + 1:i + 4]]
             gaps = [b - a for a, b in zip(after, after[1:])]
             check(all(g > TICK / 2 for g in gaps), f"a burst of ticks after the pause, {gaps} s apart")
         check_shows_record(x, game, wid)
