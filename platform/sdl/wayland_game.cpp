@@ -69,6 +69,13 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
     display_.on_key = [this](const WaylandKey& key) { Key(key); };
     session_->Start(Now());
     log_.FirstPresent(Now());
+    // Controllers through SDL, which draws nothing here: its events wake
+    // this display's wait. After the first frame, as SDL may take a while
+    // to look through the devices.
+    if (pads_.Start(GamePads::Wait::kOnItsOwn)) {
+        display_.other_fd = pads_.queued_fd();
+        display_.on_other = [this] { pads_.HandleQueued(*session_, Now()); };
+    }
     return true;
 }
 
