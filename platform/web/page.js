@@ -66,8 +66,13 @@ var torvanePage = (function () {
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   document.addEventListener('webkitfullscreenchange', fit);
-  // The stage also changes when the bar under it does.
-  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
+  // The stage also changes when the bar under it does. The observer's first
+  // call, before the first paint, also fits the game at the start: fitting
+  // it here would lay the page out while it is still being parsed, and hold
+  // the game's first frame back by that (the first layout of the page's
+  // text is the slow one).
+  var observed = !!window.ResizeObserver;
+  if (observed) new ResizeObserver(fit).observe(stage);
   // A change of zoom changes the pixel ratio without always resizing.
   (function watchRatio() {
     if (!window.matchMedia) return;
@@ -75,7 +80,7 @@ var torvanePage = (function () {
     var refit = function () { fit(); watchRatio(); };
     if (query.addEventListener) query.addEventListener('change', refit, { once: true });
   })();
-  fit();
+  if (!observed) fit();
 
   // --- Fullscreen: the game's container, from the button or Alt+Enter;
   // Escape leaves it as the browser always lets it.

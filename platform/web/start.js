@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The game's start-up in the page. Its WebAssembly is compiled from a script
-// at the top of the page (torvaneWasm, a promise of the module) while the
-// browser parses the rest; here it is only instantiated, once this script's
-// runtime asks for it.
+// The game's start-up in the page. Its WebAssembly is compiled by a script
+// at the top of the page (torvaneWasm, the module); here it is instantiated
+// as soon as this script's runtime asks for it, in the same task, so that
+// the game's main() runs and puts the first frame on the canvas before the
+// browser does anything else.
 Module['instantiateWasm'] = function (imports, receive) {
-  torvaneWasm.then(function (module) {
-    return WebAssembly.instantiate(module, imports).then(function (instance) {
-      receive(instance, module);
-    });
-  }).catch(function (e) {
+  try {
+    var instance = new WebAssembly.Instance(torvaneWasm, imports);
+    receive(instance, torvaneWasm);
+    return instance.exports;
+  } catch (e) {
     err('cannot start the game: ' + e);
     abort(e);
-  });
+  }
   return {};
 };
