@@ -147,19 +147,23 @@ var torvanePage = (function () {
     if (Object.keys(pads).length) window.requestAnimationFrame(pollPads);
     else polling = false;
   }
-  window.addEventListener('gamepadconnected', function (e) {
-    if (e.gamepad.mapping !== 'standard') return;
-    pads[e.gamepad.index] = 0;
-    if (!polling) {
-      polling = true;
-      window.requestAnimationFrame(pollPads);
-    }
-  });
-  window.addEventListener('gamepaddisconnected', function (e) {
-    if (!(e.gamepad.index in pads)) return;
-    delete pads[e.gamepad.index];
-    if (started) Module._torvane_pad_removed(e.gamepad.index);
-  });
+  // Listened for from after the first frame: the first listener for these
+  // starts the browser's gamepad service, which takes a while.
+  function listenForPads() {
+    window.addEventListener('gamepadconnected', function (e) {
+      if (e.gamepad.mapping !== 'standard') return;
+      pads[e.gamepad.index] = 0;
+      if (!polling) {
+        polling = true;
+        window.requestAnimationFrame(pollPads);
+      }
+    });
+    window.addEventListener('gamepaddisconnected', function (e) {
+      if (!(e.gamepad.index in pads)) return;
+      delete pads[e.gamepad.index];
+      if (started) Module._torvane_pad_removed(e.gamepad.index);
+    });
+  }
 
   // --- Recordings. A link carries one in its address as #replay=DATA, the
   // recording file's bytes in base64url (RFC 4648, section 5), with or
@@ -373,6 +377,8 @@ var torvanePage = (function () {
       fit();
       window.torvaneTiming.playerPauses.push([paused ? 'pause' : 'resume', at]);
     },
+    // The first frame is out: the page's own input from now on.
+    listen: listenForPads,
     toggleFullscreen: toggleFullscreen,
     noGame: noGame,
     // The game's code has started: a recording to watch instead of a game

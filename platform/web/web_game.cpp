@@ -41,6 +41,7 @@ EM_JS(void, page_visibility, (int hidden, double at_ms), { torvanePage.visibilit
 EM_JS(void, page_title, (const char* title, int paused, double at_ms),
       { torvanePage.title(UTF8ToString(title), !!paused, at_ms); });
 EM_JS(void, page_toggle_fullscreen, (), { torvanePage.toggleFullscreen(); });
+EM_JS(void, page_listen, (), { torvanePage.listen(); });
 EM_JS(void, page_no_game, (const char* line), { torvanePage.noGame(UTF8ToString(line)); });
 // Whether the page had a recording to watch at its start (its address's
 // #replay=, or a file dropped while it loaded) and has begun on it.
@@ -105,15 +106,17 @@ private:
 
 class WebGame final : public Backend {
 public:
-    // The page's input. Listened to from after the first frame: nothing can
-    // come in before it, as that frame is drawn in the task that starts the
-    // page, and putting it up first is what start-up is about.
+    // The page's input, game controllers too. Listened to from after the
+    // first frame: nothing can come in before it, as that frame is drawn in
+    // the task that starts the page, and putting it up first is what
+    // start-up is about.
     void Listen() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebGame::OnKeyDown);
         emscripten_set_mousedown_callback("#game", this, true, &WebGame::OnMouseDown);
         emscripten_set_touchstart_callback("#game", this, true, &WebGame::OnTouchStart);
         emscripten_set_visibilitychange_callback(this, true, &WebGame::OnVisibilityChange);
         emscripten_set_click_callback("#again", this, true, &WebGame::OnPlayAgain);
+        page_listen();
     }
 
     // A fresh game from start-up, played from the keyboard, taps and pads.
