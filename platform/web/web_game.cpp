@@ -181,14 +181,23 @@ private:
         if (replay) session_->SetReplay(std::move(*replay));
         session_->Start(ToSched(now));
         // A page opened behind another tab starts paused, on its first frame.
-        if (PageHidden()) {
+        const bool hidden = PageHidden();
+        if (hidden) {
             session_->Pause(ToSched(now));
             page_visibility(1, now);
         }
         AfterHandler();
-        // The frame is on the canvas: the browser shows it before it runs
-        // this, then the pictures are decoded, well before the first tick.
-        if (pictures_.pending()) emscripten_set_timeout(&WebGame::OnDecodePictures, 0, this);
+        // The frame is on the canvas: the pictures are decoded once the
+        // browser has painted it, well before the first tick. A timeout set
+        // from the animation frame before that paint runs after it; one set
+        // now would run before it, and hold the paint back by the decoding.
+        // A hidden page paints nothing, and decodes them at once.
+        if (pictures_.pending()) {
+            if (hidden)
+                emscripten_set_timeout(&WebGame::OnDecodePictures, 0, this);
+            else
+                emscripten_request_animation_frame(&WebGame::OnFramePainting, this);
+        }
     }
 
 public:
@@ -287,6 +296,11 @@ private:
         return false;
     }
 
+    static EM_BOOL OnFramePainting(double, void* self_ptr) {
+        emscripten_set_timeout(&WebGame::OnDecodePictures, 0, self_ptr);
+        return EM_FALSE;
+    }
+
     static void OnDecodePictures(void* self_ptr) {
         auto* self = static_cast<WebGame*>(self_ptr);
         if (self->Running()) self->PicturesReady();
@@ -355,7 +369,8 @@ private:
             page_visibility(1, now);
             self->Disarm();
         } else {
-            if (!self->session_->paused()) return EM_FALSE;
+            // The pictures first: the frame shown again may hold figures.
+            if (!self->session_->paused() || !self->PicturesReady()) return EM_FALSE;
             self->session_->Resume(ToSched(now));
             page_visibility(0, now);
             self->session_->Expose();
