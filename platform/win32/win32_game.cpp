@@ -95,9 +95,7 @@ void Win32Game::Relayout() {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Win32Game::Present(const Frame&, std::span<const Rect> rects) {
-    InvalidateFrameRects(window_, rects, placed_);
-}
+void Win32Game::Present(const Frame&, std::span<const Rect> rects) { InvalidateFrameRects(window_, rects, placed_); }
 
 void Win32Game::Paint() {
     PAINTSTRUCT ps;

@@ -13,7 +13,7 @@ std::uint32_t StandardButtons(std::uint16_t xinput_buttons) {
         int standard;
     };
     constexpr Pair kButtons[] = {
-        {XINPUT_GAMEPAD_A, kPadSouth}, {XINPUT_GAMEPAD_B, kPadEast},       {XINPUT_GAMEPAD_X, kPadWest},
+        {XINPUT_GAMEPAD_A, kPadSouth}, {XINPUT_GAMEPAD_B, kPadEast},      {XINPUT_GAMEPAD_X, kPadWest},
         {XINPUT_GAMEPAD_Y, kPadNorth}, {XINPUT_GAMEPAD_START, kPadStart},
     };
     std::uint32_t out = 0;
