@@ -76,15 +76,16 @@ def approach_ticks(states):
 
 
 class Game:
-    def __init__(self, wine, *args, record=True):
+    def __init__(self, wine, *args, record=True, program=None, env=None):
+        """The game (TORVANE_EXE, or `program`) in `wine`, with `env` added to its environment."""
         self.wine = wine
         self.log_path = os.path.join(wine.dir, "ticks")
         self.rec_path = os.path.join(wine.dir, "recording")
         self.err_path = os.path.join(wine.dir, "stderr")
-        env = dict(wine.env, TORVANE_TICK_LOG=self.log_path)
+        env = dict(wine.env, TORVANE_TICK_LOG=self.log_path, **(env or {}))
         self.args = (["--record", self.rec_path] if record else []) + list(args)
         with open(self.err_path, "wb") as err:
-            self.proc = wine.start(tool("TORVANE_EXE"), *self.args, env=env, stdin=subprocess.DEVNULL,
+            self.proc = wine.start(program or tool("TORVANE_EXE"), *self.args, env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=err)
 
     def poll(self):
