@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_game.h"
 
-#include <algorithm>
 #include <exception>
 #include <sstream>
 
@@ -47,6 +46,7 @@ bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& wh
     // key whatever the layout or IME, and no text is composed.
     ImmAssociateContext(window_, nullptr);
     if (options.fullscreen) fullscreen_.Enter(window_);
+    pads_.Start(window_, kPadMessage);
 
     session_->SetTickLog(&log_);
     plan.ApplyTo(*session_);
@@ -120,18 +120,8 @@ void Win32Game::ReportError(const std::string& message) {
     in_message_box_ = false;
 }
 
-void Win32Game::PollPads() {
-    pads_.Poll(Now(), [this](PadAction action) { ApplyPadAction(*session_, action, Now()); });
-}
-
 void Win32Game::WaitAndDispatch(std::optional<SchedTime> deadline) {
-    // The pads are polled between ticks, as often as XInputPads asks: the
-    // wait ends at the next tick or the next poll, whichever comes first.
-    PollPads();
-    if (session_->ended()) return;
-    std::optional<SchedTime> wake = deadline;
-    if (const std::optional<SchedTime> poll = pads_.NextPoll()) wake = wake ? std::min(*wake, *poll) : *poll;
-    if (wait_.Wait(wake)) return;
+    if (wait_.Wait(deadline)) return;
     MSG msg;
     // Messages straight to the window, untranslated: the game reads keys,
     // never characters.
@@ -178,6 +168,10 @@ LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         // system menu.
         if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == 0) return 0;
         break;
+    case kPadMessage:
+        // A pad's buttons changed (XInputPads' thread says so).
+        pads_.Changed(wparam, lparam, [this](PadAction action) { ApplyPadAction(*session_, action, Now()); });
+        return 0;
     case WM_CLOSE:
         // Closing ends the game, whatever the phase. The window is not
         // destroyed: it goes with the program. While the message box is up

@@ -19,6 +19,9 @@
 
 namespace torvane {
 
+// Posted to the window when a pad's buttons change (XInputPads).
+inline constexpr UINT kPadMessage = WM_APP + 1;
+
 class Win32Game final : public Backend, public EventWaiter {
 public:
     explicit Win32Game(HINSTANCE instance) : instance_(instance) {}
@@ -55,7 +58,6 @@ private:
     void DpiChanged(UINT dpi, const RECT& suggested);
     // Places the frame in the client area as it now is.
     void Relayout();
-    void PollPads();
 
     HINSTANCE instance_;
     HWND window_ = nullptr;

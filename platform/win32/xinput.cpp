@@ -3,7 +3,7 @@
 
 #include <xinput.h>
 
-#include "platform/win32/clock.h"
+#include <optional>
 
 namespace torvane {
 
@@ -22,40 +22,68 @@ std::uint32_t StandardButtons(std::uint16_t xinput_buttons) {
     return out;
 }
 
-XInputPads::XInputPads() {
+XInputPads::~XInputPads() {
+    stop_ = true;
+    if (stop_event_) SetEvent(stop_event_);
+    if (thread_.joinable()) thread_.join();
+    if (stop_event_) CloseHandle(stop_event_);
+}
+
+void XInputPads::Start(HWND window, UINT message) {
     HMODULE dll = LoadLibraryW(L"xinput1_4.dll");  // kept for the program's life
     if (!dll) dll = LoadLibraryW(L"xinput9_1_0.dll");
     if (!dll) return;
     get_state_ = reinterpret_cast<GetStateFn>(reinterpret_cast<void (*)()>(GetProcAddress(dll, "XInputGetState")));
-    // The first poll looks at every slot.
-    next_poll_ = next_scan_ = PerformanceNow();
-}
-
-std::optional<SchedTime> XInputPads::NextPoll() const {
-    if (!get_state_) return std::nullopt;
-    return next_poll_;
-}
-
-void XInputPads::Poll(SchedTime now, const std::function<void(PadAction)>& act) {
-    if (!get_state_ || now < next_poll_) return;
-    const bool scan = now >= next_scan_;
-    if (scan) next_scan_ = now + kEmptyEvery;
-    bool any = false;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (!connected_[slot] && !scan) continue;
-        XINPUT_STATE state{};
-        if (get_state_(static_cast<DWORD>(slot), &state) != ERROR_SUCCESS) {
-            // Unplugged: its buttons count as up, and a button held as it
-            // comes back is a press.
-            if (connected_[slot]) controllers_.Removed(slot);
-            connected_[slot] = false;
-            continue;
-        }
-        connected_[slot] = any = true;
-        for (const std::optional<PadAction>& action : controllers_.Poll(slot, StandardButtons(state.Gamepad.wButtons)))
-            if (action) act(*action);
+    stop_event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!get_state_ || !stop_event_) return;
+    try {
+        thread_ = std::thread([this, window, message] { Poll(window, message); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the keyboard alone, as without XInput.
     }
-    next_poll_ = any ? now + kConnectedEvery : next_scan_;
+}
+
+void XInputPads::Poll(HWND window, UINT message) {
+    std::array<std::optional<std::uint32_t>, kSlots> last{};  // nullopt: no pad there
+    for (int round = 0; !stop_; round = (round + 1) % kEmptyEvery) {
+        bool any = false;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            if (!last[slot] && round != 0) continue;
+            XINPUT_STATE state{};
+            if (get_state_(static_cast<DWORD>(slot), &state) != ERROR_SUCCESS) {
+                if (last[slot]) PostMessageW(window, message, static_cast<WPARAM>(slot), -1);
+                last[slot].reset();
+                continue;
+            }
+            any = true;
+            const std::uint32_t buttons = StandardButtons(state.Gamepad.wButtons);
+            if (last[slot] == buttons) continue;
+            last[slot] = buttons;
+            PostMessageW(window, message, static_cast<WPARAM>(slot), static_cast<LPARAM>(buttons));
+        }
+        if (any) {
+            // A plain sleep, no handle to wait on, so it costs next to
+            // nothing, under Wine too; the end of the game is seen within 8 ms.
+            Sleep(kConnectedEveryMs);
+        } else {
+            // No pad: the next look at the empty slots in a second, unless
+            // the game ends first.
+            WaitForSingleObject(stop_event_, kEmptyEveryMs);
+            round = kEmptyEvery - 1;
+        }
+    }
+}
+
+void XInputPads::Changed(WPARAM slot, LPARAM buttons, const std::function<void(PadAction)>& act) {
+    const int pad = static_cast<int>(slot);
+    if (buttons < 0) {
+        // Unplugged: its buttons count as up, and a button held as it comes
+        // back is a press.
+        controllers_.Removed(pad);
+        return;
+    }
+    for (const std::optional<PadAction>& action : controllers_.Poll(pad, static_cast<std::uint32_t>(buttons)))
+        if (action) act(*action);
 }
 
 }  // namespace torvane

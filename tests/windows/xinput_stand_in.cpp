@@ -4,9 +4,10 @@
 // xinput9_1_0.dll, and has Wine load it instead of its own
 // (WINEDLLOVERRIDES=xinput1_4,xinput9_1_0=n).
 //
-// The pads are whatever the file "xinput-pads" beside the DLL says, read
-// afresh on every call: four lines, one a slot, each XInput's wButtons as
-// four hex digits, or "----" for no pad in that slot. No file: no pads.
+// The pads are whatever the file "xinput-pads" beside the DLL says at each
+// call: four lines, one a slot, each XInput's wButtons as four hex digits,
+// or "----" for no pad in that slot; the test rewrites it in place. No
+// file: no pads.
 // When the program ends, "xinput-calls" beside the DLL gets how many times
 // each slot was asked, "SLOT COUNT" a line, so the test can see how often
 // the game polls.
@@ -21,7 +22,6 @@ constexpr int kSlots = 4;
 constexpr int kLine = 5;  // four hex digits or "----", and the line end
 
 HMODULE self = nullptr;
-HANDLE pads = INVALID_HANDLE_VALUE;
 long calls[kSlots] = {};
 
 // A file beside this DLL.
@@ -40,19 +40,31 @@ int HexDigit(char c) {
     return -1;
 }
 
+// The file, mapped into memory: Wine maps it straight from the Linux file,
+// so a change the test writes is seen at once, and each look costs no call
+// to the system (which would weigh on the benchmark's figures).
+const char* MapPads() {
+    static const char* view = nullptr;
+    if (view) return view;
+    wchar_t path[MAX_PATH];
+    Beside(L"xinput-pads", path, MAX_PATH);
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileSize(file, nullptr) >= kSlots * kLine) {
+        if (HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, kSlots * kLine, nullptr)) {
+            view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kSlots * kLine));
+            CloseHandle(mapping);
+        }
+    }
+    CloseHandle(file);
+    return view;
+}
+
 // The slot's buttons, or -1 when no pad is in it.
 long ReadSlot(DWORD slot) {
-    if (pads == INVALID_HANDLE_VALUE) {
-        wchar_t path[MAX_PATH];
-        Beside(L"xinput-pads", path, MAX_PATH);
-        pads = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (pads == INVALID_HANDLE_VALUE) return -1;
-    }
-    char text[kSlots * kLine] = {};
-    OVERLAPPED at{};  // from the start of the file each time
-    DWORD got = 0;
-    if (!ReadFile(pads, text, sizeof text, &got, &at) || got < (slot + 1) * kLine - 1) return -1;
+    const char* text = MapPads();
+    if (!text) return -1;
     long buttons = 0;
     for (int i = 0; i < 4; ++i) {
         const int d = HexDigit(text[slot * kLine + i]);
