@@ -17,6 +17,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/wayland_game.h"
 #include "platform/sdl/x11_backdrop.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
@@ -224,6 +225,9 @@ int Play(int argc, char** argv) {
         std::fprintf(stderr, "torvane: out of memory before opening the display\n");
         return 1;
     }
+    // On a Wayland desktop the game draws through shared memory on its own
+    // connection; SDL only where the compositor does not allow that.
+    if (const std::optional<int> status = PlayOnWayland(*command_line.options, *plan)) return *status;
     std::string why;
     if (!StartVideo(why)) {
         std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
