@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/sdl/display.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/wayland_message_box.h"
@@ -60,13 +61,14 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
         return false;
     }
     session_->SetTickLog(&log_);
-    plan.ApplyTo(*session_);
+    if (!plan.ApplyTo(*session_, why)) return false;
     // Resized, made fullscreen, moved to an output of another scale: show
     // the last scene again, text and all, and the black around it.
     window_.on_change = [this] { session_->Expose(); };
     window_.on_close = [this] { session_->Close(); };
     display_.on_key = [this](const WaylandKey& key) { Key(key); };
     session_->Start(Now());
+    log_.FirstPresent(Now());
     return true;
 }
 
@@ -105,24 +107,25 @@ void WaylandGame::ReportError(const std::string& message) {
         std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
 }
 
-std::optional<int> PlayOnWayland(const CommandLine& options, GamePlan& plan) {
+std::unique_ptr<WaylandShmGame> StartWaylandGame() {
     // The display SDL would pick (X11 first; a driver asked for by name is
     // SDL's to give).
-    if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || !Set("WAYLAND_DISPLAY")) return std::nullopt;
-    WaylandDisplay display;
+    if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || !Set("WAYLAND_DISPLAY")) return nullptr;
+    auto wayland = std::make_unique<WaylandShmGame>();
     std::string why;
-    if (!display.Connect(why)) {
+    // libwayland's own complaint about a missing compositor is kept back:
+    // SDL tries again and the game says why in one line of its own.
+    KeepWaylandComplaints();
+    const bool connected = wayland->display.Connect(why);
+    TakeWaylandComplaint();
+    if (!connected) {
         // No compositor at all: SDL says so in its own words.
-        if (display.display())
+        if (wayland->display.display())
             std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", why.c_str());
-        return std::nullopt;
+        return nullptr;
     }
-    WaylandGame game(display);
-    if (!game.Open(options, plan, why)) {
-        std::fprintf(stderr, "torvane: %s\n", why.c_str());
-        return 1;
-    }
-    return game.Run();
+    wayland->game = std::make_unique<WaylandGame>(wayland->display);
+    return wayland;
 }
 
 }  // namespace torvane

@@ -49,10 +49,19 @@ private:
     TickLog log_;
 };
 
-// Plays the game on the Wayland desktop of WAYLAND_DISPLAY through shared
-// memory, when that is the display the game would use and the compositor
-// allows it; returns the exit status. nullopt, having said why in one line
-// where the player would wonder, when the game is to go through SDL instead.
-std::optional<int> PlayOnWayland(const CommandLine& options, GamePlan& plan);
+// The game on the Wayland desktop of WAYLAND_DISPLAY through shared memory:
+// its connection and the game on it.
+struct WaylandShmGame {
+    WaylandDisplay display;
+    std::unique_ptr<WaylandGame> game;  // once connected
+    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) { return game->Open(options, plan, why); }
+    int Run() { return game->Run(); }
+};
+
+// Connects to the Wayland desktop of WAYLAND_DISPLAY, when that is the
+// display the game would use and the compositor lets the game draw through
+// shared memory. Null, having said why in one line where the player would
+// wonder, when the game is to go through SDL instead.
+std::unique_ptr<WaylandShmGame> StartWaylandGame();
 
 }  // namespace torvane

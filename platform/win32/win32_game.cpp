@@ -49,10 +49,11 @@ bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& wh
     pads_.Start(window_, kPadMessage);
 
     session_->SetTickLog(&log_);
-    plan.ApplyTo(*session_);
+    if (!plan.ApplyTo(*session_, why)) return false;
     ShowWindow(window_, SW_SHOWNORMAL);
     Relayout();
     session_->Start(Now());
+    log_.FirstPresent(Now());
     return true;
 }
 
