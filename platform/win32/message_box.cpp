@@ -38,16 +38,31 @@ void AttachParentConsole() {
     (void)ignored;
 }
 
-void Tell(const std::string& text, bool error) {
-    if (text.empty()) return;
-    std::FILE* stream = error ? stderr : stdout;
-    const bool seen = LeadsSomewhere(stream);
-    std::fputs(text.c_str(), stream);
-    std::fflush(stream);
-    if (seen) return;
-    std::string shown = text;
-    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    ShowMessageBox(nullptr, shown, kProgramTitle, error ? kErrorIcon : 0);
+ToldLines::ToldLines(std::FILE* stream, bool errors)
+    : stream_(stream), errors_(errors), seen_(LeadsSomewhere(stream)) {}
+
+ToldLines::~ToldLines() { sync(); }
+
+int ToldLines::overflow(int c) {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    xsputn(&ch, 1);
+    return c;
+}
+
+std::streamsize ToldLines::xsputn(const char* s, std::streamsize n) {
+    std::fwrite(s, 1, static_cast<std::size_t>(n), stream_);
+    if (!seen_) kept_.append(s, static_cast<std::size_t>(n));
+    return n;
+}
+
+int ToldLines::sync() {
+    std::fflush(stream_);
+    if (kept_.empty()) return 0;
+    while (!kept_.empty() && kept_.back() == '\n') kept_.pop_back();
+    ShowMessageBox(nullptr, kept_, kProgramTitle, errors_ ? kErrorIcon : 0);
+    kept_.clear();
+    return 0;
 }
 
 void TellError(HWND owner, const std::string& line) {

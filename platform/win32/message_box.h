@@ -9,6 +9,8 @@
 // end the program with nothing shown at all: then the same line is shown in
 // a message box as well.
 
+#include <cstdio>
+#include <streambuf>
 #include <string>
 
 #include "platform/win32/windows_headers.h"
@@ -27,10 +29,28 @@ void ShowMessageBox(HWND owner, const std::string& prompt, const std::string& ti
 // and standard output and error lead nowhere yet.
 void AttachParentConsole();
 
-// Writes the program's own lines (`text`, its usage or an error) to standard
-// output or error; where that leads nowhere, shows them in a box titled
-// "Torvane" too, with the error icon for an error.
-void Tell(const std::string& text, bool error);
+// A stream for the program's own lines (its usage, its errors): written to
+// standard output or error as they come; where that leads nowhere, they are
+// kept and shown in a box titled "Torvane" as well, with the error icon for
+// errors, when the stream is flushed (and at the latest when it goes).
+class ToldLines final : public std::streambuf {
+public:
+    ToldLines(std::FILE* stream, bool errors);
+    ~ToldLines() override;
+    ToldLines(const ToldLines&) = delete;
+    ToldLines& operator=(const ToldLines&) = delete;
+
+protected:
+    int overflow(int c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    std::FILE* stream_;
+    bool errors_;
+    bool seen_;         // the stream leads to a console, a file or a pipe
+    std::string kept_;  // for the box, when it does not
+};
 
 // An error that ends the program: "torvane: " and the line on standard
 // error, and always a box (the player may be looking at the window alone).

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/wide_text.h"
 
-// Windows' headers come last: they define macros (RGB among them) that
-// would clash with names in the game's own headers.
-#include <windows.h>
-// After windows.h, which it needs first.
-#include <shellapi.h>
+#include "platform/win32/windows_headers.h"
 
 namespace torvane {
 
@@ -24,16 +20,6 @@ std::string Utf8(const std::wstring& wide) {
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
     return out;
-}
-
-std::vector<std::string> Utf8Arguments() {
-    std::vector<std::string> args;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return args;
-    for (int i = 0; i < count; ++i) args.push_back(Utf8(wide[i]));
-    LocalFree(wide);
-    return args;
 }
 
 }  // namespace torvane

@@ -2,8 +2,9 @@
 #include "platform/win32/win32_game.h"
 
 #include <exception>
-#include <sstream>
+#include <ostream>
 
+#include "host/files.h"
 #include "host/geometry.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_box.h"
@@ -16,6 +17,11 @@
 #include <imm.h>
 
 namespace torvane {
+
+bool Win32Game::StartDisplay(std::string&) {
+    DeclareDpiAware();
+    return true;
+}
 
 bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
     try {
@@ -185,26 +191,17 @@ LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 int RunGame(int argc, char** argv) {
+    EnsureStandardStreams();
     AttachParentConsole();
-    // What the command line has to say goes to the console, or to a box
-    // when there is none to see it.
-    std::ostringstream out, err;
-    const ParsedCommandLine command_line = ParseCommandLine(argc, argv, out, err);
-    std::optional<GamePlan> plan;
-    if (command_line.options) plan = PrepareGame(*command_line.options, err);
-    Tell(out.str(), false);
-    Tell(err.str(), true);
-    if (!command_line.options) return command_line.exit_status;
-    if (!plan) return kUsageExit;
-
+    // What the program has to say goes to the console, and to a box as well
+    // when there is none to see it (started from Explorer or a shortcut).
+    ToldLines out_lines(stdout, false), err_lines(stderr, true);
+    std::ostream out(&out_lines), err(&err_lines);
     Win32Game game(GetModuleHandleW(nullptr));
-    std::string why;
-    DeclareDpiAware();
-    if (!game.Open(*command_line.options, *plan, why)) {
-        TellError(nullptr, why);
-        return 1;
-    }
-    return game.Run();
+    const int status = RunDesktopGame(Utf8Arguments(argc, argv), game, out, err);
+    out.flush();
+    err.flush();
+    return status;
 }
 
 }  // namespace torvane

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/command_line.h"
+#include "host/desktop_start.h"
 #include "host/session.h"
 #include "host/tick_log.h"
 #include "platform/win32/clock.h"
@@ -22,19 +23,23 @@ namespace torvane {
 // Posted to the window when a pad's buttons change (XInputPads).
 inline constexpr UINT kPadMessage = WM_APP + 1;
 
-class Win32Game final : public Backend, public EventWaiter {
+class Win32Game final : public DesktopGame, public Backend, public EventWaiter {
 public:
     explicit Win32Game(HINSTANCE instance) : instance_(instance) {}
     Win32Game(const Win32Game&) = delete;
     Win32Game& operator=(const Win32Game&) = delete;
 
+    // DesktopGame
+    // The program draws at each monitor's own DPI (window.h); nothing else
+    // to start before the window.
+    bool StartDisplay(std::string& why) override;
     // Creates the form and the window (at the scale and fullscreen the
     // command line asks for), runs start-up and shows the first frame. On
     // failure returns false with the reason in `why`.
-    bool Open(const CommandLine& options, GamePlan& plan, std::string& why);
+    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) override;
     // Delivers ticks, key presses and pad buttons until the program ends;
     // returns the exit status.
-    int Run() { return RunSession(*session_, *this); }
+    int Run() override { return RunSession(*session_, *this); }
 
     // Backend
     void Present(const Frame& frame, std::span<const Rect> rects) override;
@@ -73,8 +78,8 @@ private:
     bool in_message_box_ = false;
 };
 
-// The whole program: reads the command line, opens the window, plays, and
-// returns the exit status. `argv` is in UTF-8.
+// The whole program: reads the command line (in UTF-16, handed on as
+// UTF-8), opens the window, plays, and returns the exit status.
 int RunGame(int argc, char** argv);
 
 }  // namespace torvane
