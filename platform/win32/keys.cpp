@@ -11,8 +11,12 @@ std::int16_t ShiftState() {
 
 bool IsFullscreenChord(WPARAM key, LPARAM flags) {
     constexpr LPARAM kAltHeld = LPARAM{1} << 29;  // the message's context code
-    constexpr LPARAM kWasDown = LPARAM{1} << 30;  // an auto-repeat
-    return key == VK_RETURN && (flags & kAltHeld) != 0 && (flags & kWasDown) == 0;
+    return key == VK_RETURN && (flags & kAltHeld) != 0;
+}
+
+bool IsRepeat(LPARAM flags) {
+    constexpr LPARAM kWasDown = LPARAM{1} << 30;  // the key's previous state
+    return (flags & kWasDown) != 0;
 }
 
 }  // namespace torvane

@@ -13,9 +13,12 @@ namespace torvane {
 // The Shift argument now: 1 shift, 2 control, 4 alt, summed.
 std::int16_t ShiftState();
 
-// Whether a WM_SYSKEYDOWN is the fullscreen chord: Enter with Alt held, as
-// first pressed (its auto-repeats do not switch back and forth). The chord
-// is the program's, never the game's.
+// Whether a WM_SYSKEYDOWN is the fullscreen chord: Enter with Alt held. The
+// chord is the program's, never the game's, auto-repeats included; only a
+// first press (IsRepeat false) switches.
 bool IsFullscreenChord(WPARAM key, LPARAM flags);
+
+// Whether a key-down message is an auto-repeat of a key already down.
+bool IsRepeat(LPARAM flags);
 
 }  // namespace torvane

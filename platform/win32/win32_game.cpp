@@ -52,10 +52,10 @@ bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& wh
     // key whatever the layout or IME, and no text is composed.
     ImmAssociateContext(window_, nullptr);
     if (options.fullscreen) fullscreen_.Enter(window_);
-    pads_.Start(window_, kPadMessage);
 
     session_->SetTickLog(&log_);
     if (!plan.ApplyTo(*session_, why)) return false;
+    pads_.Start(window_, kPadMessage);
     ShowWindow(window_, SW_SHOWNORMAL);
     Relayout();
     session_->Start(Now());
@@ -160,12 +160,11 @@ LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_SYSKEYDOWN:
         if (IsFullscreenChord(wparam, lparam)) {
-            fullscreen_.Toggle(window_);
+            if (!IsRepeat(lparam)) fullscreen_.Toggle(window_);
             return 0;
         }
         // Alt and F10, and keys pressed with Alt, are key-downs to the game
-        // too (Alt+Enter's repeats among them); Windows still gets them, for
-        // Alt+F4 and Alt+Space.
+        // too; Windows still gets them, for Alt+F4 and Alt+Space.
         session_->Key(static_cast<std::int16_t>(wparam & 0xFFFF), ShiftState(), Now());
         break;
     case WM_SYSCOMMAND:
