@@ -27,6 +27,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (CLIENT, Game, check, grab, probe, reach_tick, rect, render, script_lines, shot_of_state,
                  sim, tool, wait_window)  # noqa: E402
+import testkit  # noqa: E402
 from wine import Failure, Wine  # noqa: E402
 
 # XInput's wButtons bits.
@@ -92,7 +93,7 @@ def keys_recorded(game):
 
 
 def ticks(game):
-    return len(game.log()[1])
+    return len(game.ticks())
 
 
 def wait_for(what, condition, timeout, game):
@@ -438,11 +439,4 @@ CASES = {
 }
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: play.py {{{'|'.join(CASES)}}}")
-    try:
-        CASES[sys.argv[1]]()
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
+    testkit.main(CASES)
