@@ -91,6 +91,15 @@ void Win32Game::DpiChanged(UINT dpi, const RECT& suggested) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
+void Win32Game::ToggleFullscreen() {
+    fullscreen_.Toggle(window_);
+    if (fullscreen_.on()) return;
+    // Back where it was, at the scale of the monitor it is on now (which may
+    // have changed meanwhile).
+    const SIZE outer = WindowSize();
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32Game::Relayout() {
     RECT client{};
     GetClientRect(window_, &client);
@@ -160,7 +169,7 @@ LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_SYSKEYDOWN:
         if (IsFullscreenChord(wparam, lparam)) {
-            if (!IsRepeat(lparam)) fullscreen_.Toggle(window_);
+            if (!IsRepeat(lparam)) ToggleFullscreen();
             return 0;
         }
         // Alt and F10, and keys pressed with Alt, are key-downs to the game

@@ -61,6 +61,8 @@ private:
     // The window's outer size at scale_ and dpi_.
     SIZE WindowSize() const;
     void DpiChanged(UINT dpi, const RECT& suggested);
+    // Alt+Enter: fullscreen, or back to the window.
+    void ToggleFullscreen();
     // Places the frame in the client area as it now is.
     void Relayout();
 
