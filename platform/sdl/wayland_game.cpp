@@ -16,9 +16,6 @@
 namespace torvane {
 namespace {
 
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
-
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -42,8 +39,8 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
     const int scale = options.scale ? *options.scale : 1;
     WaylandWindowOptions window;
     window.title = std::string(Form1Description().caption);
-    window.width = ClientWidth() * scale;
-    window.height = ClientHeight() * scale;
+    window.width = Form1Description().ScaleWidth() * scale;
+    window.height = Form1Description().ScaleHeight() * scale;
     window.fullscreen = options.fullscreen;
     if (!window_.Open(window, why)) {
         why = "cannot open the game window: " + why;
@@ -69,6 +66,13 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
     display_.on_key = [this](const WaylandKey& key) { Key(key); };
     session_->Start(Now());
     log_.FirstPresent(Now());
+    // Controllers through SDL, which draws nothing here: its events wake
+    // this display's wait. After the first frame, as SDL may take a while
+    // to look through the devices.
+    if (pads_.Start(GamePads::Wait::kOnItsOwn)) {
+        display_.other_fd = pads_.queued_fd();
+        display_.on_other = [this] { pads_.HandleQueued(*session_, Now()); };
+    }
     return true;
 }
 
@@ -92,7 +96,7 @@ int WaylandGame::Run() { return RunSession(*session_, *this); }
 
 void WaylandGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     std::string why;
-    if (!RunWaylandMessageBox(display_, window_, title, prompt, why))
+    if (!RunWaylandMessageBox(display_, window_, title, prompt, why, [this] { return pads_.HandleQueuedInBox(); }))
         std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
                      prompt.c_str());
 }
