@@ -27,6 +27,12 @@ void ShowMessageBox(HWND owner, const std::string& prompt, const std::string& ti
     MessageBoxW(owner, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | IconFlags(style));
 }
 
+void PressOk(HWND owner) {
+    // The box is the window that owner's popups last made active.
+    HWND box = GetLastActivePopup(owner);
+    if (box && box != owner) PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
 void AttachParentConsole() {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);

@@ -25,6 +25,10 @@ inline constexpr char kProgramTitle[] = "Torvane";
 // warning, 64 information).
 void ShowMessageBox(HWND owner, const std::string& prompt, const std::string& title, int style);
 
+// Answers OK on the message box that is up over `owner`, as a click would
+// (a pad's face button, for a player with no keyboard at hand).
+void PressOk(HWND owner);
+
 // Takes the console of the program that started this one, if there is one
 // and standard output and error lead nowhere yet.
 void AttachParentConsole();

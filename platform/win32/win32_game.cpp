@@ -184,8 +184,15 @@ LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == 0) return 0;
         break;
     case kPadMessage:
-        // A pad's buttons changed (XInputPads' thread says so).
-        pads_.Changed(wparam, lparam, [this](PadAction action) { ApplyPadAction(*session_, action, Now()); });
+        // A pad's buttons changed (XInputPads' thread says so). While a
+        // message box is up (its own loop hands the message here), a face
+        // button is its OK.
+        pads_.Changed(wparam, lparam, [this](PadAction action) {
+            if (!in_message_box_)
+                ApplyPadAction(*session_, action, Now());
+            else if (action == PadAction::kPunch)
+                PressOk(window_);
+        });
         return 0;
     case WM_CLOSE:
         // Closing ends the game, whatever the phase. The window is not

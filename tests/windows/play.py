@@ -390,8 +390,9 @@ def case_unicode_names():
 # --- A Windows recording on Linux --------------------------------------------
 
 def case_linux_replay():
-    """A game played on Windows with a pad, recorded to its GAME OVER, is the same
-    game in the Linux torvane-sim: the same trace, and the same score in the box."""
+    """A game played on Windows with a pad, recorded to its GAME OVER (whose OK the
+    pad presses too), is the same game in the Linux torvane-sim: the same trace,
+    and the same score in the box."""
     linux_sim = os.environ.get("TORVANE_LINUX_SIM")
     check(linux_sim and os.path.exists(linux_sim), "TORVANE_LINUX_SIM is not set to a Linux torvane-sim")
 
@@ -406,8 +407,9 @@ def case_linux_replay():
             wait_window(wine, "GAME OVER", 40, game)
             r = wine.run(tool("PROBE_EXE"), "--texts", "GAME OVER", capture_output=True, timeout=30)
             shown = [l.split(" ", 2)[2] for l in r.stdout.decode().splitlines() if l.startswith("text Static ")]
-            wine.x_run("xdotool", "key", "Return")
-            check(game.wait(10) == 0, "the game did not end with 0 after GAME OVER")
+            # The pad's face button is the box's OK: the game ends.
+            pads.press(0, PAD_X)
+            check(game.wait(10) == 0, "the game did not end with 0 after the pad's OK on GAME OVER")
             recording = game.recording()
         finally:
             game.close()
