@@ -4,6 +4,7 @@
 #include <xinput.h>
 
 #include <optional>
+#include <system_error>
 
 namespace torvane {
 
@@ -62,8 +63,10 @@ void XInputPads::Poll(HWND window, UINT message) {
             PostMessageW(window, message, static_cast<WPARAM>(slot), static_cast<LPARAM>(buttons));
         }
         if (any) {
-            // A plain sleep, no handle to wait on, so it costs next to
-            // nothing, under Wine too; the end of the game is seen within 8 ms.
+            // A plain sleep, with no handle to wait on: under Wine it needs
+            // no call to the Wine server. (Windows may round it up to its
+            // timer's step, 16 ms by default: still shorter than any tap.)
+            // The end of the game is seen at the next look.
             Sleep(kConnectedEveryMs);
         } else {
             // No pad: the next look at the empty slots in a second, unless
