@@ -25,7 +25,7 @@ std::string site() { return kHomepage.ends_with('/') ? kHomepage : kHomepage + "
 
 TEST(InstalledTree, ProgramCarriesItsVersionRecord) {
     if (std::string(TORVANE_TEST_GAME).empty()) GTEST_SKIP() << "the game is not built";
-    const fs::path program = kPrefix / "bin/torvane";
+    const fs::path program = kPrefix / "games/torvane";
     ASSERT_TRUE(fs::is_regular_file(program)) << program;
     EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
     EXPECT_EQ(version_note_fault(program, kHomepage), "");

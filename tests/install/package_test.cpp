@@ -105,7 +105,9 @@ TEST_F(Package, FilesBelongToRootUnderUsr) {
 TEST_F(Package, CarriesTheInstalledTree) {
     const std::set<std::string> packaged = files_under(root_ / "usr");
     for (const std::string& wanted : {
-             std::string("bin/torvane"),
+             std::string("games/torvane"),
+             std::string("share/man/man6/torvane.6.gz"),
+             std::string("share/doc/torvane/changelog.gz"),
              "share/applications/" + kAppId + ".desktop",
              "share/metainfo/" + kAppId + ".metainfo.xml",
              std::string("share/icons/hicolor/32x32/apps/torvane.png"),
@@ -122,13 +124,13 @@ TEST_F(Package, CarriesTheInstalledTree) {
     const fs::path stage = fs::path(TORVANE_TEST_STAGE) / "usr";
     EXPECT_EQ(packaged, files_under(stage));
     for (const std::string& file : packaged) {
-        if (file == "bin/torvane") continue;
+        if (file == "games/torvane") continue;
         EXPECT_TRUE(read_file(root_ / "usr" / file) == read_file(stage / file)) << file << " differs";
     }
 }
 
 TEST_F(Package, ProgramCarriesItsVersionRecord) {
-    EXPECT_EQ(version_note_fault(root_ / "usr/bin/torvane", kHomepage), "");
+    EXPECT_EQ(version_note_fault(root_ / "usr/games/torvane", kHomepage), "");
 }
 
 // apt resolves the declared dependencies against the system's packages
