@@ -65,6 +65,11 @@ set(CPACK_STRIP_FILES ON)
 # The installer's own name ends in -setup; the zip's does not
 # (cmake/windows_cpack.cmake, read by CPack for each package).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/windows_cpack.cmake)
+# Authenticode signatures, when the environment names a certificate and its
+# key (packaging/windows_sign.cmake): the program before it is packed, the
+# installer once it is made.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/windows_sign.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/windows_sign.cmake)
 
 # The installer: 64-bit (its 32-bit stub would need a 32-bit Windows layer
 # to run), into Program Files\Torvane, a Start-menu shortcut, and an entry
