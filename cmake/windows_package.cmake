@@ -79,7 +79,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${torvane_generated}/LICENSE.txt)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Torvane)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Torvane)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
+# The installer keeps no file dates (the installed files take the day they
+# are installed), so that the same commit makes the same installer.
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode\n  SetDateSave off")
 set(CPACK_NSIS_PACKAGE_NAME Torvane)
 set(CPACK_NSIS_DISPLAY_NAME Torvane)
 set(CPACK_PACKAGE_EXECUTABLES torvane Torvane)
