@@ -54,12 +54,22 @@ set(url "")
 if(NOT TORVANE_SIGN_URL STREQUAL "")
     set(url -i "${TORVANE_SIGN_URL}")
 endif()
+# A signature carries the time it was made. With SOURCE_DATE_EPOCH set (a
+# release sets it to the commit's time) that is the time it says, so that the
+# same commit signed with the same key gives the same bytes. Windows does
+# not rely on that time: without a timestamp server's countersignature (none
+# is asked for: the build reaches no network) it checks the certificate on
+# the day the program runs, so the signature is good while the certificate is.
+set(time "")
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(time -time "$ENV{SOURCE_DATE_EPOCH}")
+endif()
 
 foreach(file IN LISTS files)
     # osslsigncode writes a new file; the signed one then takes the old one's place.
     execute_process(
         COMMAND ${OSSLSIGNCODE} sign -certs "$ENV{TORVANE_SIGN_CERT}" -key "$ENV{TORVANE_SIGN_KEY}" ${passphrase}
-                -h sha256 -n Torvane ${url} -in "${file}" -out "${file}.signed"
+                -h sha256 -n Torvane ${url} ${time} -in "${file}" -out "${file}.signed"
         RESULT_VARIABLE result
         OUTPUT_VARIABLE output
         ERROR_VARIABLE output)
