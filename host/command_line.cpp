@@ -101,13 +101,12 @@ std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& er
             err << "torvane: --replay " << path << ": cannot read it: " << std::strerror(errno) << "\n";
             return std::nullopt;
         }
-        ParsedScript script = ParseScript(text.str());
-        if (script.bad_line) {
-            err << "torvane: --replay " << path << ": line " << *script.bad_line << " is not a script line ("
-                << kScriptLineKinds << "): \"" << script.bad_text << "\"\n";
+        std::string error;
+        plan.replay = ReadRecording(text.str(), error);
+        if (!plan.replay) {
+            err << "torvane: --replay " << path << ": " << error << "\n";
             return std::nullopt;
         }
-        plan.replay = std::move(script.events);
     }
     if (options.record) {
         const std::string& path = *options.record;

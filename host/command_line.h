@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/geometry.h"
 #include "host/script.h"
 #include "host/session.h"
 
@@ -23,10 +24,6 @@ struct CommandLine {
     std::optional<int> scale;
     bool fullscreen = false;  // --fullscreen
 };
-
-// The whole scales a window can be asked for.
-inline constexpr int kMinScale = 1;
-inline constexpr int kMaxScale = 8;
 
 // Exit status for a command line (or a file it names) that cannot be used.
 inline constexpr int kUsageExit = 2;

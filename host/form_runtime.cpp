@@ -6,8 +6,8 @@
 
 namespace torvane {
 
-FormRuntime::FormRuntime(Host& host, const PictureLoader& load)
-    : host_(host), form_(Form1Description(), load), code_(form_, *this) {}
+FormRuntime::FormRuntime(Owner& owner, const PictureLoader& load)
+    : owner_(owner), form_(Form1Description(), load), code_(form_, *this) {}
 
 Timer& FormRuntime::timer(int which) {
     switch (which) {
@@ -66,7 +66,7 @@ void FormRuntime::Fail(const std::string& message) {
     ended_ = true;
     exit_status_ = 1;
     error_ = message;
-    host_.ReportError(error_);
+    owner_.ReportError(error_);
 }
 
 void FormRuntime::Load() {
@@ -92,7 +92,7 @@ bool FormRuntime::KeyDown(std::int16_t key_code, std::int16_t shift) {
 void FormRuntime::Close() { ended_ = true; }
 
 void FormRuntime::MsgBox(const std::string& prompt, int buttons, const std::string& title) {
-    host_.ShowMessage(prompt, buttons, title);
+    owner_.ShowMessage(prompt, buttons, title);
 }
 
 }  // namespace torvane

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "game/form1.h"
-#include "host/host.h"
 #include "runtime/rnd.h"
 #include "runtime/services.h"
 #include "ui/form.h"
@@ -19,7 +18,18 @@ namespace torvane {
 
 class FormRuntime final : private Runtime {
 public:
-    FormRuntime(Host& host, const PictureLoader& load);
+    // What the dispatcher needs from whoever runs it (the session, a test):
+    // the message box and the report of a runtime error.
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        // Show a modal message box over the window and wait until it is dismissed.
+        virtual void ShowMessage(const std::string& prompt, int style, const std::string& title) = 0;
+        // A runtime error ends the program; the owner tells the player first.
+        virtual void ReportError(const std::string& message) = 0;
+    };
+
+    FormRuntime(Owner& owner, const PictureLoader& load);
     FormRuntime(const FormRuntime&) = delete;
     FormRuntime& operator=(const FormRuntime&) = delete;
 
@@ -58,7 +68,7 @@ private:
     bool Raise(Handler handler);
     void Fail(const std::string& message);
 
-    Host& host_;
+    Owner& owner_;
     Form form_;
     Form1Code code_;
     RuntimeRandom random_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The script language of events, one a line, that the scripted runtime plays
+// The script language of events, one a line, that the scripted backend plays
 // and that a recording of a real game is written in:
 //
 //   tick               the next tick of the one enabled timer

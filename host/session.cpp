@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "runtime/key_codes.h"
+
 namespace torvane {
 namespace {
 
@@ -10,20 +12,6 @@ int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
 int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
 
 }  // namespace
-
-Recorder::Recorder(std::FILE* file) : file_(file) {
-    ok_ = std::fprintf(file_, "%s\n", kReplayFormatLine) > 0 && std::fflush(file_) == 0;
-}
-
-Recorder::~Recorder() { std::fclose(file_); }
-
-void Recorder::Write(const ScriptEvent& event) {
-    if (!ok_) return;
-    const std::string line = ScriptLine(event);
-    if (line.empty()) return;
-    ok_ = std::fprintf(file_, "%s\n", line.c_str()) > 0 && std::fflush(file_) == 0;
-    if (!ok_) std::fprintf(stderr, "torvane: cannot write the recording any further; the game goes on\n");
-}
 
 Session::Session(Backend& backend, const PictureLoader& load)
     : backend_(backend),
@@ -89,6 +77,10 @@ bool Session::Due(SchedTime now) {
 }
 
 void Session::Key(std::int16_t code, std::int16_t shift, SchedTime now) {
+    if (code == keys::kPause) {
+        TogglePause(now);
+        return;
+    }
     if (replay_ || !schedule_ || !runtime_.accepting()) return;  // a replay plays its own keys
     Record(KeyEvent{code, shift});
     runtime_.KeyDown(code, shift);
@@ -106,10 +98,35 @@ void Session::Expose() {
 }
 
 void Session::Pause(SchedTime now) {
-    if (!paused_at_) paused_at_ = now;
+    hidden_ = true;
+    StopClock(now);
 }
 
 void Session::Resume(SchedTime now) {
+    hidden_ = false;
+    if (!player_paused_) RestartClock(now);
+}
+
+void Session::TogglePause(SchedTime now) {
+    if (!schedule_ || !runtime_.accepting()) return;
+    player_paused_ = !player_paused_;
+    if (player_paused_)
+        StopClock(now);
+    else if (!hidden_)
+        RestartClock(now);
+    backend_.ShowTitle(WindowTitle());
+}
+
+std::string Session::WindowTitle() const {
+    const std::string& caption = runtime_.form().Caption();
+    return player_paused_ ? caption + " (paused)" : caption;
+}
+
+void Session::StopClock(SchedTime now) {
+    if (!paused_at_) paused_at_ = now;
+}
+
+void Session::RestartClock(SchedTime now) {
     if (!paused_at_) return;
     if (schedule_ && now > *paused_at_) schedule_->Shift(now - *paused_at_);
     paused_at_.reset();

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/form_runtime.h"
-#include "host/host.h"
+#include "host/recorder.h"
 #include "host/script.h"
 #include "host/tick_log.h"
 #include "host/timer_schedule.h"
@@ -37,31 +37,12 @@ public:
     virtual void ShowMessage(const std::string& prompt, int style, const std::string& title) = 0;
     // A runtime error has ended the program: tell the player.
     virtual void ReportError(const std::string& message) = 0;
+    // The window's title changed (Session::WindowTitle): the player paused
+    // or resumed. A backend without a title shows it its own way.
+    virtual void ShowTitle(const std::string& /*title*/) {}
 };
 
-// Writes the events a game handled, as a script that torvane-sim plays
-// back to the same game. Each line is flushed as it is written, so a game
-// that is killed leaves a valid start of a recording.
-class Recorder {
-public:
-    // Takes the file (open for writing) and writes the format line.
-    explicit Recorder(std::FILE* file);
-    ~Recorder();
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    void Write(const ScriptEvent& event);
-    // False once a write has failed.
-    bool ok() const { return ok_; }
-
-private:
-    std::FILE* file_;
-    bool ok_ = true;
-};
-
-inline constexpr const char* kReplayFormatLine = "# torvane replay 1";
-
-class Session final : private Host {
+class Session final : private FormRuntime::Owner {
 public:
     Session(Backend& backend, const PictureLoader& load);
     Session(const Session&) = delete;
@@ -85,7 +66,9 @@ public:
     // The time is `now`: raises the tick that is due, if one is. True when a
     // handler was raised.
     bool Due(SchedTime now);
-    // A key-down on the window, auto-repeats included.
+    // A key-down on the window, auto-repeats included. The Pause key is the
+    // player's Pause (TogglePause): the game never sees it and it is not
+    // recorded.
     void Key(std::int16_t code, std::int16_t shift, SchedTime now);
     // The player closed the window: the game ends, whatever the phase.
     void Close();
@@ -95,12 +78,22 @@ public:
     // then carry on where they were, as if the time between had not passed.
     void Pause(SchedTime now);
     void Resume(SchedTime now);
+    // The player's Pause (the Pause key, a controller's Start): the same
+    // stop of the clock as above, on or off at each call. It does nothing
+    // while a message box is up or once the game has ended. In a replay it
+    // pauses the replay.
+    void TogglePause(SchedTime now);
+    // No tick comes, for either reason.
     bool paused() const { return paused_at_.has_value(); }
+    // Paused by the player: the window's title says so (WindowTitle).
+    bool player_paused() const { return player_paused_; }
+    // The title a window shows for the form's caption: "Torvane", or
+    // "Torvane (paused)" while the player has paused it.
+    std::string WindowTitle() const;
 
     bool ended() const { return runtime_.ended(); }
     // 0 after End or a close; 1 after a runtime error.
     int exit_status() const { return runtime_.exit_status(); }
-    bool replaying() const { return replay_.has_value(); }
 
     const Frame& frame() const { return frame_; }
     const TextLayer& text() const { return text_; }
@@ -142,6 +135,10 @@ private:
     std::optional<TimerSchedule> schedule_;
     TimerSchedule::Flags enabled_{};
     std::optional<SchedTime> paused_at_;
+    bool hidden_ = false;         // Pause/Resume
+    bool player_paused_ = false;  // TogglePause
+    void StopClock(SchedTime now);
+    void RestartClock(SchedTime now);
     TickLog* log_ = nullptr;
     Recorder* recorder_ = nullptr;
     std::optional<std::vector<ScriptEvent>> replay_;

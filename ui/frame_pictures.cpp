@@ -19,7 +19,7 @@
 
 namespace torvane {
 
-// Written at build time by assets/CMakeLists.txt from the committed PNG files
+// Written at build time by assets/embed_pictures.cmake from the committed PNG files
 // and its list of frames.
 std::span<const unsigned char> EmbeddedPng(std::string_view name);
 std::span<const std::string_view> EmbeddedFrameNames();

@@ -11,8 +11,6 @@
 namespace torvane {
 namespace {
 
-constexpr int kMostScale = 8;
-
 // A number written plainly in `text`, all of it; nullopt-like false otherwise.
 bool ReadNumber(const char* text, double& value) {
     if (!text || !*text) return false;
@@ -26,10 +24,9 @@ bool ReadNumber(const char* text, double& value) {
 
 int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale) {
     double value = 0;
-    if (ReadNumber(xft_dpi, value) && value > 0)
-        return static_cast<int>(std::clamp<long>(std::lround(value / 96.0), 1, kMostScale));
+    if (ReadNumber(xft_dpi, value) && value > 0) return ScaleForDpi(value);
     if (ReadNumber(gdk_scale, value) && value >= 1 && value == std::floor(value))
-        return static_cast<int>(std::min<double>(value, kMostScale));
+        return static_cast<int>(std::min<double>(value, kMaxScale));
     return 1;
 }
 
@@ -43,18 +40,13 @@ int X11DesktopScale() {
     return scale;
 }
 
-int FitScaleToArea(int scale, int frame_w, int frame_h, const SDL_Rect& usable) {
-    while (scale > 1 && (frame_w * scale > usable.w || frame_h * scale > usable.h)) --scale;
-    return std::max(scale, 1);
-}
-
 int DefaultScale(int frame_w, int frame_h) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return 1;
     const int scale = X11DesktopScale();
     SDL_Rect usable;
     if (scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        return FitScaleToArea(scale, frame_w, frame_h, usable);
+        return FitScaleToArea(scale, frame_w, frame_h, usable.w, usable.h);
     return scale;
 }
 

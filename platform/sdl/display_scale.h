@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "host/geometry.h"
+
 namespace torvane {
 
 // The desktop's scale as its settings give it: the X resource Xft.dpi over
@@ -20,10 +22,6 @@ int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale);
 // The same from this X display's resources (Xlib's XGetDefault, which reads
 // what xrdb merged) and the environment. 1 when the display cannot be read.
 int X11DesktopScale();
-
-// The largest scale, at most `scale` and at least 1, at which a frame_w x
-// frame_h window fits into `usable` (the display's area left free by panels).
-int FitScaleToArea(int scale, int frame_w, int frame_h, const SDL_Rect& usable);
 
 // The window's default scale on the current video driver, for a frame of
 // frame_w x frame_h. On X11 the desktop's scale, lowered until the window

@@ -7,58 +7,6 @@
 
 namespace torvane {
 
-FrameScale FitFrame(int frame_w, int frame_h, int window_w, int window_h) {
-    FrameScale s;
-    if (frame_w > 0 && frame_h > 0) s.factor = std::max(1, std::min(window_w / frame_w, window_h / frame_h));
-    s.x = std::max(0, (window_w - frame_w * s.factor) / 2);
-    s.y = std::max(0, (window_h - frame_h * s.factor) / 2);
-    return s;
-}
-
-namespace {
-
-// Rectangle `r` of the frame as window pixels, cut to a dst_w x dst_h window.
-bool ScaledBounds(const SDL_Rect& r, const FrameScale& s, int dst_w, int dst_h, SDL_Rect& out) {
-    const SDL_Rect scaled{s.x + r.x * s.factor, s.y + r.y * s.factor, r.w * s.factor, r.h * s.factor};
-    const SDL_Rect window{0, 0, dst_w, dst_h};
-    return SDL_IntersectRect(&scaled, &window, &out) == SDL_TRUE;
-}
-
-}  // namespace
-
-void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& rect, const FrameScale& s,
-               std::uint32_t* dst, int dst_w, int dst_h, int dst_pitch) {
-    const SDL_Rect frame{0, 0, width, height};
-    SDL_Rect r;
-    if (!SDL_IntersectRect(&rect, &frame, &r)) return;
-    SDL_Rect out;
-    if (!ScaledBounds(r, s, dst_w, dst_h, out)) return;
-    const int f = s.factor;
-    auto* to = reinterpret_cast<unsigned char*>(dst);
-    const auto* from = reinterpret_cast<const unsigned char*>(pixels);
-    // Window row `wy` shows frame row (wy - s.y) / f; each frame row is
-    // widened once, into the first window row of its block, and the
-    // block's other rows are copies of that one.
-    int widened_row = -1;
-    std::uint32_t* widened = nullptr;
-    for (int wy = out.y; wy < out.y + out.h; ++wy) {
-        const int fy = (wy - s.y) / f;
-        auto* row = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(wy) * dst_pitch) + out.x;
-        if (fy == widened_row) {
-            std::memcpy(row, widened, static_cast<std::size_t>(out.w) * 4);
-            continue;
-        }
-        const auto* src = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(fy) * pitch);
-        if (f == 1) {
-            std::memcpy(row, src + (out.x - s.x), static_cast<std::size_t>(out.w) * 4);
-        } else {
-            for (int i = 0, wx = out.x; i < out.w; ++i, ++wx) row[i] = src[(wx - s.x) / f];
-        }
-        widened_row = fy;
-        widened = row;
-    }
-}
-
 namespace {
 
 // The usual X11 visual: our pixels byte for byte.
@@ -197,16 +145,19 @@ bool PresentPixels(SDL_Window* window, const std::uint32_t* pixels, int width, i
                    const SDL_Rect* rects, int count, const FrameScale& scale) {
     int w = 0, h = 0;
     if (!TargetSize(window, w, h)) return false;
-    const SDL_Rect frame{0, 0, width, height};
-    std::vector<SDL_Rect> inside, shown;
+    const Rect frame{0, 0, width, height};
+    std::vector<Rect> inside;
+    std::vector<SDL_Rect> shown;
     for (int i = 0; i < count; ++i) {
-        SDL_Rect r, out;
-        if (!SDL_IntersectRect(&rects[i], &frame, &r) || !ScaledBounds(r, scale, w, h, out)) continue;
+        const Rect r = Intersect(Rect{rects[i].x, rects[i].y, rects[i].w, rects[i].h}, frame);
+        if (r.empty()) continue;
+        const Rect out = ScaledRect(r, scale, w, h);
+        if (out.empty()) continue;
         inside.push_back(r);
-        shown.push_back(out);
+        shown.push_back(SDL_Rect{out.x, out.y, out.w, out.h});
     }
     return WriteAndShow(window, shown, [&](std::uint32_t* dst, int dst_pitch) {
-        for (const SDL_Rect& r : inside) ScaleRect(pixels, width, height, pitch, r, scale, dst, w, h, dst_pitch);
+        for (const Rect& r : inside) ScaleRect(pixels, width, height, pitch, r, scale, dst, w, h, dst_pitch);
     });
 }
 
@@ -221,7 +172,7 @@ bool PresentWholeWindow(SDL_Window* window, const std::uint32_t* pixels, int wid
             auto* row = reinterpret_cast<std::uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) * dst_pitch);
             std::fill(row, row + w, 0xFF000000u);
         }
-        ScaleRect(pixels, width, height, pitch, SDL_Rect{0, 0, width, height}, scale, dst, w, h, dst_pitch);
+        ScaleRect(pixels, width, height, pitch, Rect{0, 0, width, height}, scale, dst, w, h, dst_pitch);
     });
 }
 

@@ -14,20 +14,9 @@
 
 #include <cstdint>
 
+#include "host/geometry.h"
+
 namespace torvane {
-
-// Where a frame goes in a window's pixels.
-struct FrameScale {
-    int factor = 1;  // each frame pixel a factor x factor block
-    int x = 0;       // the frame's top-left corner in the window's pixels
-    int y = 0;
-    bool operator==(const FrameScale&) const = default;
-};
-
-// The largest whole scale at which a frame_w x frame_h frame fits a window
-// of window_w x window_h pixels (1 if even that does not fit), centred;
-// an odd pixel left over goes to the right and the bottom.
-FrameScale FitFrame(int frame_w, int frame_h, int window_w, int window_h);
 
 // The window's size in its own pixels, as presents here see it (on a
 // high-DPI Wayland output, more than its size in the compositor's units).
@@ -36,12 +25,6 @@ void WindowPixelSize(SDL_Window* window, int& width, int& height);
 // Lets go of what presenting keeps for a window (its renderer on Wayland):
 // before the window is destroyed.
 void ForgetWindow(SDL_Window* window);
-
-// Writes rectangle `r` of a width x height frame (0xAARRGGBB, pitch in
-// bytes) into a dst_w x dst_h buffer of the same pixels, scaled and placed
-// as `scale` says; what falls outside the buffer is left out.
-void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& r,
-               const FrameScale& scale, std::uint32_t* dst, int dst_w, int dst_h, int dst_pitch);
 
 // Copies a width x height block of 0xAARRGGBB pixels (pitch in bytes) into
 // the window's surface, 1:1 at its top-left corner, and shows it. False when

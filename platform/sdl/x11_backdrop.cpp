@@ -54,7 +54,7 @@ void LeaveFrameWithServer(SDL_Window* window, const std::uint32_t* pixels, int w
     }
     if (window_w <= 0 || window_h <= 0) return;
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(window_w) * window_h, 0xFF000000u);
-    ScaleRect(pixels, width, height, pitch, SDL_Rect{0, 0, width, height}, scale, shown.data(), window_w, window_h,
+    ScaleRect(pixels, width, height, pitch, Rect{0, 0, width, height}, scale, shown.data(), window_w, window_h,
               window_w * 4);
     LeaveFrameWithServer(window, shown.data(), window_w, window_h, window_w * 4);
 }

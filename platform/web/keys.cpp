@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "runtime/key_codes.h"
+
 namespace torvane {
 namespace {
 
@@ -14,78 +16,78 @@ constexpr int kComposing = 229;
 // ; = - and the OS key.
 std::int16_t Normalised(int key_code) {
     switch (key_code) {
-    case 59: return 186;   // ;
-    case 61: return 187;   // =
-    case 171: return 187;  // + on layouts where it has a key of its own
-    case 173: return 189;  // -
-    case 224: return 91;   // the OS (Meta) key
+    case 59: return keys::kSemicolon;     // ;
+    case 61: return keys::kEquals;        // =
+    case 171: return keys::kEquals;       // + on layouts where it has a key of its own
+    case 173: return keys::kMinus;        // -
+    case 224: return keys::kLeftWindows;  // the OS (Meta) key
     default: return static_cast<std::int16_t>(key_code);
     }
 }
 
 // The keys by position, named as the `code` of a keydown event.
 constexpr std::pair<std::string_view, std::int16_t> kNamedPositions[] = {
-    {"Backspace", 8},
-    {"Tab", 9},
-    {"NumpadClear", 12},
-    {"Enter", 13},
-    {"NumpadEnter", 13},
-    {"ShiftLeft", 16},
-    {"ShiftRight", 16},
-    {"ControlLeft", 17},
-    {"ControlRight", 17},
-    {"AltLeft", 18},
-    {"AltRight", 18},
-    {"Pause", 19},
-    {"CapsLock", 20},
-    {"Escape", 27},
-    {"Space", 32},
-    {"PageUp", 33},
-    {"PageDown", 34},
-    {"End", 35},
-    {"Home", 36},
-    {"ArrowLeft", 37},
-    {"ArrowUp", 38},
-    {"ArrowRight", 39},
-    {"ArrowDown", 40},
-    {"PrintScreen", 44},
-    {"Insert", 45},
-    {"Delete", 46},
-    {"Help", 47},
-    {"MetaLeft", 91},
-    {"OSLeft", 91},
-    {"MetaRight", 92},
-    {"OSRight", 92},
-    {"ContextMenu", 93},
-    {"NumpadMultiply", 106},
-    {"NumpadAdd", 107},
-    {"NumpadComma", 108},
-    {"NumpadSubtract", 109},
-    {"NumpadDecimal", 110},
-    {"NumpadDivide", 111},
-    {"NumLock", 144},
-    {"ScrollLock", 145},
-    {"Semicolon", 186},
-    {"Equal", 187},
-    {"Comma", 188},
-    {"Minus", 189},
-    {"Period", 190},
-    {"Slash", 191},
-    {"Backquote", 192},
-    {"BracketLeft", 219},
-    {"Backslash", 220},
-    {"BracketRight", 221},
-    {"Quote", 222},
-    {"IntlBackslash", 226},
-    {"Convert", 28},
-    {"NonConvert", 29},
-    {"KanaMode", 21},
-    {"Lang1", 21},
-    {"Lang2", 25},
-    {"IntlRo", 193},
-    {"IntlYen", 220},
-    {"Select", 41},
-    {"Execute", 43},
+    {"Backspace", keys::kBackspace},
+    {"Tab", keys::kTab},
+    {"NumpadClear", keys::kClear},
+    {"Enter", keys::kEnter},
+    {"NumpadEnter", keys::kEnter},
+    {"ShiftLeft", keys::kShift},
+    {"ShiftRight", keys::kShift},
+    {"ControlLeft", keys::kControl},
+    {"ControlRight", keys::kControl},
+    {"AltLeft", keys::kAlt},
+    {"AltRight", keys::kAlt},
+    {"Pause", keys::kPause},
+    {"CapsLock", keys::kCapsLock},
+    {"Escape", keys::kEscape},
+    {"Space", keys::kSpace},
+    {"PageUp", keys::kPageUp},
+    {"PageDown", keys::kPageDown},
+    {"End", keys::kEnd},
+    {"Home", keys::kHome},
+    {"ArrowLeft", keys::kLeft},
+    {"ArrowUp", keys::kUp},
+    {"ArrowRight", keys::kRight},
+    {"ArrowDown", keys::kDown},
+    {"PrintScreen", keys::kPrintScreen},
+    {"Insert", keys::kInsert},
+    {"Delete", keys::kDelete},
+    {"Help", keys::kHelp},
+    {"MetaLeft", keys::kLeftWindows},
+    {"OSLeft", keys::kLeftWindows},
+    {"MetaRight", keys::kRightWindows},
+    {"OSRight", keys::kRightWindows},
+    {"ContextMenu", keys::kApplication},
+    {"NumpadMultiply", keys::kMultiply},
+    {"NumpadAdd", keys::kAdd},
+    {"NumpadComma", keys::kSeparator},
+    {"NumpadSubtract", keys::kSubtract},
+    {"NumpadDecimal", keys::kDecimal},
+    {"NumpadDivide", keys::kDivide},
+    {"NumLock", keys::kNumLock},
+    {"ScrollLock", keys::kScrollLock},
+    {"Semicolon", keys::kSemicolon},
+    {"Equal", keys::kEquals},
+    {"Comma", keys::kComma},
+    {"Minus", keys::kMinus},
+    {"Period", keys::kPeriod},
+    {"Slash", keys::kSlash},
+    {"Backquote", keys::kBackquote},
+    {"BracketLeft", keys::kLeftBracket},
+    {"Backslash", keys::kBackslash},
+    {"BracketRight", keys::kRightBracket},
+    {"Quote", keys::kQuote},
+    {"IntlBackslash", keys::kIntlBackslash},
+    {"Convert", keys::kConvert},
+    {"NonConvert", keys::kNonConvert},
+    {"KanaMode", keys::kKana},
+    {"Lang1", keys::kKana},
+    {"Lang2", keys::kKanji},
+    {"IntlRo", keys::kRo},
+    {"IntlYen", keys::kBackslash},
+    {"Select", keys::kSelect},
+    {"Execute", keys::kExecute},
 };
 
 // A decimal number of one or two digits at the end of `s`, from `lo` to `hi`.
@@ -109,11 +111,11 @@ std::optional<std::int16_t> FromPosition(std::string_view code) {
     if (const auto rest = after("Key"); rest && rest->size() == 1 && (*rest)[0] >= 'A' && (*rest)[0] <= 'Z')
         return static_cast<std::int16_t>((*rest)[0]);
     if (const auto rest = after("Digit"))
-        if (const auto n = Number(*rest, 0, 9)) return static_cast<std::int16_t>('0' + *n);
+        if (const auto n = Number(*rest, 0, 9)) return static_cast<std::int16_t>(keys::k0 + *n);
     if (const auto rest = after("Numpad"))
-        if (const auto n = Number(*rest, 0, 9)) return static_cast<std::int16_t>(96 + *n);
+        if (const auto n = Number(*rest, 0, 9)) return static_cast<std::int16_t>(keys::kNumpad0 + *n);
     if (const auto rest = after("F"))
-        if (const auto n = Number(*rest, 1, 24)) return static_cast<std::int16_t>(111 + *n);
+        if (const auto n = Number(*rest, 1, 24)) return static_cast<std::int16_t>(keys::kF1 - 1 + *n);
     for (const auto& [name, value] : kNamedPositions)
         if (name == code) return value;
     return std::nullopt;
@@ -126,8 +128,6 @@ std::optional<std::int16_t> WebVirtualKeyCode(int key_code, std::string_view cod
     return FromPosition(code);
 }
 
-std::int16_t WebShiftState(bool shift, bool ctrl, bool alt) {
-    return static_cast<std::int16_t>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
-}
+std::int16_t WebShiftState(bool shift, bool ctrl, bool alt) { return keys::PackShift(shift, ctrl, alt); }
 
 }  // namespace torvane

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/geometry.h"
 #include "host/session.h"
 #include "host/tick_log.h"
 #include "platform/win32/clock.h"
+#include "runtime/key_codes.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
 
@@ -89,11 +91,6 @@ UINT MonitorDpi(HMONITOR monitor) {
     return dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
 }
 
-// The scale for a DPI: DPI / 96 rounded (144 is 2), at least 1.
-int ScaleForDpi(UINT dpi) {
-    return std::clamp(static_cast<int>((dpi + kBaseDpi / 2) / kBaseDpi), kMinScale, kMaxScale);
-}
-
 // The window's outer size for a client area of the form at `scale`, with
 // the title bar and border as Windows draws them at `dpi`.
 SIZE OuterSize(int scale, UINT dpi) {
@@ -109,12 +106,12 @@ int FitScale(int scale, UINT dpi, HMONITOR monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (!monitor || !GetMonitorInfoW(monitor, &info)) return scale;
+    // The title bar and border take the same room at every scale.
+    const SIZE outer = OuterSize(1, dpi);
+    const int frame_w = outer.cx - ClientWidth(), frame_h = outer.cy - ClientHeight();
     const RECT& work = info.rcWork;
-    for (; scale > kMinScale; --scale) {
-        const SIZE s = OuterSize(scale, dpi);
-        if (s.cx <= work.right - work.left && s.cy <= work.bottom - work.top) break;
-    }
-    return scale;
+    return FitScaleToArea(scale, ClientWidth(), ClientHeight(), work.right - work.left - frame_w,
+                          work.bottom - work.top - frame_h);
 }
 
 std::wstring Wide(const std::string& utf8) {
@@ -131,11 +128,7 @@ UINT IconFlags(int style) { return static_cast<UINT>(style & 0x70); }
 
 // The Shift argument: 1 shift, 2 control, 4 alt, summed.
 std::int16_t ShiftState() {
-    std::int16_t shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-    if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-    if (GetKeyState(VK_MENU) < 0) shift |= 4;
-    return shift;
+    return keys::PackShift(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
 }
 
 class Win32Game final : public Backend, public EventWaiter {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/form_runtime.h"
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 
 namespace torvane {
 namespace {
@@ -373,7 +373,7 @@ TEST_F(Handlers, ScoreCarriesOnPastSixteenBits) {
 
 // The runtime around the handlers.
 
-class RecordingHost : public Host {
+class RecordingHost : public FormRuntime::Owner {
 public:
     std::function<void()> during_message;
     std::vector<std::string> messages, errors;

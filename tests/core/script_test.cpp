@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // torvane-sim's script reader and trace, and golden traces of whole games.
 
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 
 #include <gtest/gtest.h>
 

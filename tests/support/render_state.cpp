@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 #include "ui/frame_pictures.h"
 
 using namespace torvane;

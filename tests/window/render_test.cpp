@@ -12,7 +12,7 @@
 
 #include "game/form1.h"
 #include "host/form_runtime.h"
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 #include "ui/font.h"
 #include "ui/form_description.h"
 
@@ -320,7 +320,7 @@ protected:
     }
 
     // Answers the final message at once and remembers that it came.
-    struct MessageHost : Host {
+    struct MessageHost : FormRuntime::Owner {
         std::optional<std::string> shown;
         void ShowMessage(const std::string& prompt, int, const std::string&) override { shown = prompt; }
         void ReportError(const std::string&) override {}

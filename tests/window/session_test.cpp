@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 #include "platform/scripted/trace.h"
 #include "ui/frame_pictures.h"
 

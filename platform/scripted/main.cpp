@@ -11,7 +11,7 @@
 #include <io.h>
 #endif
 
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 
 int main() {
 #ifdef _WIN32

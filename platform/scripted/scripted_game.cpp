@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/scripted/script.h"
+#include "platform/scripted/scripted_game.h"
 
 #include <algorithm>
 #include <istream>

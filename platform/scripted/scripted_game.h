@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The scripted runtime: a backend with no display, driven by a script of
+// The scripted backend: a game with no display, driven by a script of
 // events (host/script.h), one a line. It is how every behaviour of the game
 // can be played and watched without a window. Its clock is virtual: a tick
 // moves it straight to the next deadline.
