@@ -25,6 +25,11 @@
    CPU in the steady state and peak resident memory at each. Only the
    changed rectangles are scaled, so a larger window should cost little more.
    --scales-only measures this part alone.
+5. Wayland, in one headless sway (tests/support/sway.py, as root): the same
+   perfect game (replayed) at --scale 1 and 2, beside the game through
+   SDL's renderer (SDL_VIDEODRIVER=wayland), bench-minimal-wayland (a client
+   that writes its own wl_shm buffers: the floor) and bench-minimal-sdl
+   (--wayland-seconds each). --wayland-only measures this part alone.
 
 Instrumentation: both programs write TORVANE_TICK_LOG (see
 host/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
@@ -112,6 +117,18 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / CLK
 
 
+def run_seconds(pid):
+    """Time on a CPU of all of a running process's threads, to the nanosecond (/proc/PID/task/*/schedstat)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
+
+
 def peak_rss_kb(pid):
     with open(f"/proc/{pid}/status") as f:
         return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
@@ -158,38 +175,48 @@ def plan(sim):
 
 
 def play(x, program, seconds, presses, args=()):
-    """Runs `program` for `seconds` of play, pressing Z after the planned ticks."""
+    """Runs `program` in X for `seconds` of play, pressing Z after the planned ticks."""
+    def focus(proc):
+        wid = None
+        while wid is None and proc.poll() is None:
+            wid = x.windows().get("Torvane")
+            time.sleep(0.005)
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=x.env)
+
+    return play_in(x.env, program, seconds, presses, args, focus,
+                   lambda: subprocess.run(["xdotool", "key", "z"], env=x.env))
+
+
+def play_in(env, program, seconds, presses, args, focus, press):
+    """Runs `program` for `seconds` of play, pressing Z (`press`) after the planned ticks."""
     with tempfile.TemporaryDirectory() as d:
         log = Log(os.path.join(d, "ticks"))
-        proc, t0 = spawn(program, x.env, log.path, args)
+        proc, t0 = spawn(program, env, log.path, args)
         if presses:
-            wid = None
-            while wid is None and proc.poll() is None:
-                wid = x.windows().get("Torvane")
-                time.sleep(0.005)
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=x.env)
+            focus(proc)
         pending = list(presses or [])
         late = 0
         end = t0 / 1e9 + seconds
         # CPU from exec to the end, and in the steady state after start-up.
-        steady_at, steady_cpu = t0 / 1e9 + STEADY_AFTER, None
+        steady_at, steady_cpu, steady_run = t0 / 1e9 + STEADY_AFTER, None, None
         while time.monotonic() < end and proc.poll() is None:
             log.update()
             if steady_cpu is None and time.monotonic() >= steady_at:
-                steady_at, steady_cpu = time.monotonic(), cpu_seconds(proc.pid)
+                steady_at, steady_cpu, steady_run = time.monotonic(), cpu_seconds(proc.pid), run_seconds(proc.pid)
             if pending and log.ticks() >= pending[0]:
                 late += log.ticks() > pending[0]
                 pending.pop(0)
-                subprocess.run(["xdotool", "key", "z"], env=x.env)
+                press()
             time.sleep(0.002)
         ended_early = proc.poll() is not None
         if ended_early:
             raise SystemExit(f"bench: {program} ended early (status {proc.returncode})")
         now = time.monotonic()
-        cpu, rss = cpu_seconds(proc.pid), peak_rss_kb(proc.pid)
+        cpu, run, rss = cpu_seconds(proc.pid), run_seconds(proc.pid), peak_rss_kb(proc.pid)
         finish(proc)
         log.update()
         return dict(cpu=cpu, wall=now - t0 / 1e9, steady_cpu=cpu - steady_cpu, steady_wall=now - steady_at,
+                    steady_run=run - steady_run,
                     rss_kb=rss, lines=log.lines, first=(log.present() - t0) / 1e6,
                     late_presses=late, score=len(presses or []) - len(pending))
 
@@ -222,14 +249,22 @@ def main():
     ap.add_argument("--starts", type=int, default=10)
     ap.add_argument("--scale-seconds", type=float, default=30)
     ap.add_argument("--scales-only", action="store_true")
+    ap.add_argument("--minimal-wayland")
+    ap.add_argument("--wayland-seconds", type=float, default=30)
+    ap.add_argument("--wayland-only", action="store_true")
     a = ap.parse_args()
     game = a.game or os.path.join(a.build, "torvane")
     minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
     sim = a.sim or os.path.join(a.build, "torvane-sim")
 
+    minimal_wayland = a.minimal_wayland or os.path.join(a.build, "bench", "bench-minimal-wayland")
+
     presses = plan(sim)
     if a.scales_only:
         scales(game, presses, a.scale_seconds)
+        return
+    if a.wayland_only:
+        wayland(game, minimal, minimal_wayland, presses, a.wayland_seconds)
         return
     x = start_x()
     try:
@@ -297,6 +332,7 @@ def main():
     row("peak resident memory, game", f"{g['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB", g["rss_kb"] <= 20 * 1024)
     row("peak resident memory, minimal", f"{m['rss_kb'] / 1024:.1f}", "MB", "(yardstick)", True)
     scales(game, presses, a.scale_seconds)
+    wayland(game, minimal, minimal_wayland, presses, a.wayland_seconds)
 
 
 def scales(game, presses, seconds):
@@ -317,6 +353,62 @@ def scales(game, presses, seconds):
     row("CPU at --scale 3 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
     memory = runs[3]["rss_kb"] / runs[1]["rss_kb"]
     row("peak memory at --scale 3 / at --scale 1", f"{memory:.2f}", "x", "<= 1.5 x", memory <= 1.5)
+
+
+def wayland(game, minimal_sdl, minimal_wayland, presses, seconds):
+    """On Wayland (a headless sway, no GPU): the game, the game through SDL's renderer, the lean SDL program and
+    a client that writes its own wl_shm buffers, at --scale 1 and 2: steady CPU and peak memory."""
+    from sway import Sway, SwayError, unavailable
+    why = unavailable()
+    if why:
+        print(f"Wayland: not measured ({why})")
+        return
+    try:
+        compositor = Sway(floating=True)
+    except SwayError as e:
+        print(f"Wayland: not measured ({e})")
+        return
+    # The perfect game as a recording that the game replays: the same Z on the
+    # same ticks for the game and the game through SDL, with no key injected.
+    # (Each wtype press is a new virtual keyboard with a new keymap, and SDL
+    # 2.26 on Wayland crashes in xkb_state_update_mask over that now and then.)
+    runs = {}
+    with tempfile.TemporaryDirectory() as d:
+        replay = os.path.join(d, "perfect.replay")
+        with open(replay, "w") as f:
+            f.write("# torvane replay 1\n")
+            ticks = 0
+            for p in presses:
+                f.write("tick\n" * (p - ticks) + "key 90\n")
+                ticks = p
+        try:
+            through_sdl = dict(compositor.env, SDL_VIDEODRIVER="wayland")
+            for n in (1, 2):
+                args = ("--scale", str(n), "--replay", replay)
+                runs[("game", n)] = play_in(compositor.env, game, seconds, None, args, None, None)
+                runs[("sdl", n)] = play_in(through_sdl, game, seconds, None, args, None, None)
+                runs[("floor", n)] = play_in(compositor.env, minimal_wayland, seconds, None, args[:2], None, None)
+            runs[("lean", 1)] = play_in(through_sdl, minimal_sdl, seconds, None, (), None, None)
+        finally:
+            compositor.close()
+
+    cpu = {k: r["steady_run"] / r["steady_wall"] * 100 for k, r in runs.items()}
+    mb = {k: r["rss_kb"] / 1024 for k, r in runs.items()}
+    print(f"On Wayland (headless sway, software rendering, no GPU), {seconds:.0f} s of play each; CPU is time on a CPU")
+    print(f"  (/proc/PID/task/*/schedstat) over wall time, leaving out the first {STEADY_AFTER:.0f} s")
+    names = {"game": "the game (shared memory)", "sdl": "the game through SDL's renderer",
+             "floor": "minimal wl_shm client (the floor)", "lean": "lean SDL program (bench-minimal-sdl)"}
+    for (what, n), r in runs.items():
+        row(f"CPU, {names[what]}, --scale {n}", f"{cpu[(what, n)]:.2f}", "%", "(shown)", True)
+        row(f"peak memory, {names[what]}, --scale {n}", f"{mb[(what, n)]:.1f}", "MB", "(shown)", True)
+    for n in (1, 2):
+        ratio = cpu[("game", n)] / cpu[("floor", n)] if cpu[("floor", n)] else float("inf")
+        row(f"CPU game / floor at --scale {n}", f"{ratio:.2f}", "x", "<= 2 x", ratio <= 2)
+    row("peak memory, game at --scale 1", f"{mb[('game', 1)]:.1f}", "MB", "<= 20 MB", mb[("game", 1)] <= 20)
+    ratio = cpu[("game", 2)] / cpu[("game", 1)] if cpu[("game", 1)] else float("inf")
+    row("CPU game at --scale 2 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
+    memory = mb[("game", 2)] / mb[("game", 1)]
+    row("peak memory game at --scale 2 / at --scale 1", f"{memory:.2f}", "x", "(shown)", True)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 page (bench/minimal_page.html) that only waits for the same deadlines and
 puts the same 476x261 image, measured in the same run:
 
-    web_bench.py [--page build-web] [--sim build/torvane-sim] [--seconds 30] [--loads 5]
+    web_bench.py [--page build-web] [--sim build/torvane-sim] [--seconds 30] [--loads 15]
 
 1. Play: each page for the same wall time, in a browser of its own. The game
    is played by a perfect player (torvane-sim plans after which tick Z must
@@ -15,8 +15,10 @@ puts the same 476x261 image, measured in the same run:
    as the page records them on performance.now()), and the CPU time of all
    the browser's processes (user + system, /proc/PID/stat) over wall time.
    Both pages are watched the same way, so the watching costs both alike.
-2. First frame: the time from the start of the navigation (performance.now()
-   is 0 there) to the first frame put on the canvas, over several loads.
+2. First frames: the time from the start of the navigation (performance.now()
+   is 0 there) to the first frame put on the canvas, to the first paint that
+   shows it, and to the first tick's frame, over several loads of each page
+   in turn, from 127.0.0.1 and from the disk, in one browser.
 """
 
 import argparse
@@ -97,21 +99,38 @@ def play(folder, page, seconds, presses):
     return errors, cpu / wall, games
 
 
-def first_frames(folder, page, loads):
+# When a load's first frames came, on the page's performance.now() (0 at the
+# start of the navigation): the first frame put on the canvas, the first
+# paint with it on screen (the browser's first contentful paint: the canvas
+# is all there is to see), and the first tick's frame put.
+FIRST_FRAMES = """(function () {
+  var t = window.torvaneTiming, paint = performance.getEntriesByName('first-contentful-paint')[0];
+  return t && t.firstFrame !== null && t.firstTickFrame !== null && paint
+      ? [t.firstFrame, paint.startTime, t.firstTickFrame] : null;
+})()"""
+STAGES = ("put", "on screen", "first tick's frame")
+
+
+def first_frames(folder, pages, loads):
+    """Loads each page in turn, `loads` times over, from 127.0.0.1 and from
+    the disk, in one browser; returns {(where, page): [times per stage]}."""
     server = Server(folder)
     browser = Browser()
-    times = []
+    times = {}
     try:
         browser.open_page()
+        origins = (("127.0.0.1", server.origin + "/"), ("disk", "file://" + os.path.abspath(folder) + "/"))
         for _ in range(loads):
-            browser.navigate(server.origin + "/" + page)
-            while True:
-                value = browser.evaluate("window.torvaneTiming && torvaneTiming.firstFrame")
-                if value:
-                    times.append(value)
-                    break
-                time.sleep(POLL)
-            browser.navigate("about:blank")
+            for where, origin in origins:
+                for page in pages:
+                    browser.navigate(origin + page)
+                    while True:
+                        value = browser.evaluate(FIRST_FRAMES)
+                        if value:
+                            times.setdefault((where, page), []).append(value)
+                            break
+                        time.sleep(POLL)
+                    browser.navigate("about:blank")
     finally:
         browser.close()
         server.close()
@@ -122,26 +141,34 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--page", default="build-web", help="the folder with the built index.html")
     parser.add_argument("--sim", default="build/torvane-sim")
-    parser.add_argument("--seconds", type=float, default=30)
-    parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=30, help="how long each page is played; 0: not at all")
+    parser.add_argument("--loads", type=int, default=15)
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="torvane-web-bench-")
     try:
         shutil.copy(os.path.join(args.page, "index.html"), folder)
         shutil.copy(os.path.join(here, "minimal_page.html"), folder)
-        presses = plan(args.sim)
-        game_errors, game_cpu, games = play(folder, "index.html", args.seconds, presses)
-        min_errors, min_cpu, _ = play(folder, "minimal_page.html", args.seconds, [])
-        game_first = first_frames(folder, "index.html", args.loads)
-        min_first = first_frames(folder, "minimal_page.html", args.loads)
+        if args.seconds > 0:
+            presses = plan(args.sim)
+            game_errors, game_cpu, games = play(folder, "index.html", args.seconds, presses)
+            min_errors, min_cpu, _ = play(folder, "minimal_page.html", args.seconds, [])
+        first = first_frames(folder, ("index.html", "minimal_page.html"), args.loads)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
-    def row(name, value, unit, target=""):
-        print("%-34s %10s %-4s %s" % (name, value, unit, target))
+    if args.seconds > 0:
+        print_play(args.seconds, games, game_errors, min_errors, game_cpu, min_cpu)
+    print_first_frames(args.loads, first)
+    return 0
 
-    print("web page, %g s each, %d game(s), %d and %d ticks" % (args.seconds, games, len(game_errors),
+
+def row(name, value, unit, target=""):
+    print("%-34s %10s %-4s %s" % (name, value, unit, target))
+
+
+def print_play(seconds, games, game_errors, min_errors, game_cpu, min_cpu):
+    print("web page, %g s each, %d game(s), %d and %d ticks" % (seconds, games, len(game_errors),
                                                                  len(min_errors)))
     row("tick error median, game", "%.2f" % statistics.median(game_errors), "ms", "(target <= 1.5)")
     row("tick error p99, game", "%.2f" % percentile(game_errors, 99), "ms", "(target <= 5)")
@@ -150,9 +177,18 @@ def main():
     row("CPU, game (all browser processes)", "%.1f" % (100 * game_cpu), "%")
     row("CPU, minimal page", "%.1f" % (100 * min_cpu), "%")
     row("CPU ratio game / minimal", "%.2f" % (game_cpu / min_cpu if min_cpu else float("inf")), "", "(target <= 1.5)")
-    row("first frame, game (median)", "%.0f" % statistics.median(game_first), "ms", "(target <= 200)")
-    row("first frame, minimal page (median)", "%.0f" % statistics.median(min_first), "ms")
-    return 0
+    print()
+
+
+def print_first_frames(loads, first):
+    print("first frames, ms from the start of the navigation, median of %d loads each" % loads)
+    print("%-34s %8s %8s %6s" % ("", "game", "minimal", "ratio"))
+    for where in ("127.0.0.1", "disk"):
+        for i, stage in enumerate(STAGES):
+            game = statistics.median(t[i] for t in first[(where, "index.html")])
+            minimal = statistics.median(t[i] for t in first[(where, "minimal_page.html")])
+            print("%-34s %8.1f %8.1f %6.2f %s" % ("%s, %s" % (where, stage), game, minimal, game / minimal,
+                                                 "(target <= 2)" if i == 0 else ""))
 
 
 if __name__ == "__main__":

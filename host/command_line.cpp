@@ -5,9 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+#include <utility>
+
+#include "host/files.h"
 
 namespace torvane {
 namespace {
@@ -49,15 +50,43 @@ std::optional<int> ParseScale(const std::string& text) {
     return value;
 }
 
-}  // namespace
+// What each option's value is, for the line that says it is missing.
+struct ValueOption {
+    const char* name;
+    const char* value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--record", "the file to write the game to"},
+    {"--replay", "the file of a recorded game"},
+    {"--scale", "a whole number from 1 to 8"},
+};
 
-std::string Usage(const std::string&) {
-    App a;
-    return a.app.help();
+// The option whose value is missing: at the end of the line, or followed by
+// what reads as another option. Nullptr when every value is there.
+const ValueOption* MissingValue(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const ValueOption& option : kValueOptions) {
+            if (std::strcmp(argv[i], option.name) != 0) continue;
+            if (i + 1 == argc || std::strncmp(argv[i + 1], "--", 2) == 0) return &option;
+            ++i;  // the value, whatever it says
+            break;
+        }
+    }
+    return nullptr;
 }
+
+bool LooksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0; }
+
+ParsedCommandLine RefuseMissingValue(const ValueOption& option, const App& a, std::ostream& err) {
+    err << "torvane: " << option.name << " needs a value: " << option.value << "\n" << a.app.help();
+    return {std::nullopt, kUsageExit};
+}
+
+}  // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     App a;
+    if (const ValueOption* missing = MissingValue(argc, argv)) return RefuseMissingValue(*missing, a, err);
     try {
         a.app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -67,17 +96,22 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         out << kVersionLine << "\n";
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
-        err << "torvane: " << e.what() << "\n" << a.app.help();
+        err << "torvane: " << QuoteName(e.what()) << "\n" << a.app.help();
         return {std::nullopt, kUsageExit};
     }
+    // --record=--fullscreen: a file named so is given as ./--fullscreen.
+    const std::string* values[] = {&a.record, &a.replay, &a.scale};  // in kValueOptions' order
+    const CLI::Option* given[] = {a.record_option, a.replay_option, a.scale_option};
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        if (*given[i] && LooksLikeOption(*values[i])) return RefuseMissingValue(kValueOptions[i], a, err);
     CommandLine options;
     if (*a.record_option) options.record = a.record;
     if (*a.replay_option) options.replay = a.replay;
     if (*a.scale_option) {
         options.scale = ParseScale(a.scale);
         if (!options.scale) {
-            err << "torvane: --scale " << a.scale << ": not a whole number from " << kMinScale << " to " << kMaxScale
-                << "\n";
+            err << "torvane: --scale " << QuoteName(a.scale) << ": not a whole number from " << kMinScale << " to "
+                << kMaxScale << "\n";
             return {std::nullopt, kUsageExit};
         }
     }
@@ -85,39 +119,59 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     return {options, 0};
 }
 
-void GamePlan::ApplyTo(Session& session) {
-    if (recorder) session.SetRecorder(recorder.get());
-    if (replay) session.SetReplay(*replay);
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+}
+
+bool GamePlan::ApplyTo(Session& session, std::string& why) {
+    if (record_file) {
+        if (!record_file->Begin(why)) {
+            why = "--record: " + why;
+            return false;
+        }
+        recorder = std::make_unique<Recorder>(std::move(record_file));
+        if (!recorder->ok()) {
+            why = std::string("--record: cannot write it: ") + std::strerror(errno);
+            return false;
+        }
+        session.SetRecorder(recorder.get());
+    }
+    if (replay) session.SetReplay(std::move(*replay));
+    return true;
 }
 
 std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& err) {
     GamePlan plan;
+    if (options.replay && options.record) {
+        const auto in = IdentifyFile(*options.replay), out = IdentifyFile(*options.record);
+        if (in && out && *in == *out) {
+            err << "torvane: --replay " << QuoteName(*options.replay) << " and --record " << QuoteName(*options.record)
+                << " are the same file: record to another one\n";
+            return std::nullopt;
+        }
+    }
     if (options.replay) {
-        const std::string& path = *options.replay;
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        if (file) text << file.rdbuf();
-        if (!file || file.bad()) {
-            err << "torvane: --replay " << path << ": cannot read it: " << std::strerror(errno) << "\n";
+        const std::string name = QuoteName(*options.replay);
+        const int fd = OpenForReading(*options.replay);
+        if (fd < 0) {
+            err << "torvane: --replay " << name << ": cannot read it: " << std::strerror(errno) << "\n";
             return std::nullopt;
         }
         std::string error;
-        plan.replay = ReadRecording(text.str(), error);
+        plan.replay = ReadReplayFrom(fd, error);
+        CloseFile(fd);
         if (!plan.replay) {
-            err << "torvane: --replay " << path << ": " << error << "\n";
+            err << "torvane: --replay " << name << ": " << error << "\n";
             return std::nullopt;
         }
     }
     if (options.record) {
-        const std::string& path = *options.record;
-        std::FILE* file = std::fopen(path.c_str(), "w");
-        if (!file) {
-            err << "torvane: --record " << path << ": cannot write it: " << std::strerror(errno) << "\n";
-            return std::nullopt;
-        }
-        plan.recorder = std::make_unique<Recorder>(file);
-        if (!plan.recorder->ok()) {
-            err << "torvane: --record " << path << ": cannot write it: " << std::strerror(errno) << "\n";
+        std::string error;
+        plan.record_file = RecordingFile::Check(*options.record, error);
+        if (!plan.record_file) {
+            err << "torvane: --record " << QuoteName(*options.record) << ": " << error << "\n";
             return std::nullopt;
         }
     }

@@ -2,7 +2,8 @@
 #pragma once
 // The desktop game's command line, and what it asks of the session, made
 // ready before any window opens: a replay is read whole and a recording's
-// file is opened, so that bad input never shows a window.
+// file is checked, so that bad input never shows a window; the recording's
+// file is written only once the game is sure to start.
 
 #include <iosfwd>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/geometry.h"
+#include "host/recorder.h"
 #include "host/script.h"
 #include "host/session.h"
 
@@ -35,26 +37,32 @@ struct ParsedCommandLine {
     int exit_status = 0;
 };
 
-// The program's usage text.
-std::string Usage(const std::string& program);
-
 // --help prints the usage on `out` (exit 0), --version prints "torvane 1.00"
 // (exit 0); an unknown option or a missing value prints the problem and the
-// usage on `err` (exit 2). A --scale that is not a whole number from 1 to 8
-// prints one line naming the option (exit 2).
+// usage on `err` (exit 2). A value that begins with "--" is a missing value
+// (a file named so is given as ./--name). A --scale that is not a whole
+// number from 1 to 8 prints one line naming the option (exit 2).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 struct GamePlan {
-    std::unique_ptr<Recorder> recorder;
-    std::optional<std::vector<ScriptEvent>> replay;
+    std::optional<CompactReplay> replay;
+    std::unique_ptr<RecordingFile> record_file;  // checked, not yet written
+    std::unique_ptr<Recorder> recorder;          // once the recording has begun
 
-    // Hands both to the session.
-    void ApplyTo(Session& session);
+    // The last step before the session starts: begins the recording (only
+    // now is its file emptied or made) and hands it and the replay to the
+    // session. False with the reason in `why` when the file cannot be begun.
+    bool ApplyTo(Session& session, std::string& why);
+    // False when a recording was asked for and could not be written whole.
+    bool RecordingWhole() const { return !recorder || recorder->ok(); }
 };
 
-// Reads the replay and opens the recording. On a missing or unreadable file,
-// a line the script reader rejects, or a recording that cannot be written,
-// prints one line on `err` and returns nullopt (exit kUsageExit).
+// Reads the replay and checks the recording's file, changing nothing on
+// disk. On a missing or unreadable replay, a line the script reader rejects
+// (or one too long), a recording that cannot be written, or a replay and a
+// recording that are the same file (by any name), prints one line on `err`
+// and returns nullopt (exit kUsageExit).
 std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& err);
 
 }  // namespace torvane

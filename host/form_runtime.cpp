@@ -65,8 +65,7 @@ bool FormRuntime::Raise(Handler handler) {
 void FormRuntime::Fail(const std::string& message) {
     ended_ = true;
     exit_status_ = 1;
-    error_ = message;
-    owner_.ReportError(error_);
+    owner_.ReportError(message);
 }
 
 void FormRuntime::Load() {

@@ -58,7 +58,6 @@ public:
     bool accepting() const { return loaded_ && !running_ && !ended_; }
     // 0 after End or a close; 1 after a runtime error.
     int exit_status() const { return exit_status_; }
-    const std::string& error() const { return error_; }
 
 private:
     float Rnd() override { return random_.Next(); }
@@ -76,7 +75,6 @@ private:
     bool running_ = false;  // a handler is running (a modal message box may be up)
     bool ended_ = false;
     int exit_status_ = 0;
-    std::string error_;
 };
 
 }  // namespace torvane

@@ -1,14 +1,88 @@
 // SPDX-License-Identifier: MIT
 #include "host/recorder.h"
 
-namespace torvane {
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
-Recorder::Recorder(std::FILE* file) : file_(file) { ok_ = WriteLine(kReplayFormatLine); }
+#include "host/files.h"
+
+namespace torvane {
+namespace {
+
+std::string Reason(int error) { return std::string("cannot write it: ") + std::strerror(error); }
+
+std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& error) {
+    CompactReplay replay;
+    for (;;) {
+        switch (lines.Next()) {
+        case LineReader::Status::kEnd: return replay;
+        case LineReader::Status::kError:
+            error = std::string("cannot read it: ") + std::strerror(lines.error());
+            return std::nullopt;
+        case LineReader::Status::kTooLong:
+            error = "line " + std::to_string(lines.number()) + " is longer than " + std::to_string(kMaxScriptLine) +
+                    " bytes: \"" + QuoteLine(lines.line()) + "\"";
+            return std::nullopt;
+        case LineReader::Status::kLine: break;
+        }
+        const auto event = ParseScriptLine(lines.line());
+        if (!event) {
+            error = "line " + std::to_string(lines.number()) + " is not a script line (" + kScriptLineKinds + "): \"" +
+                    QuoteLine(lines.line()) + "\"";
+            return std::nullopt;
+        }
+        replay.Add(*event);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<RecordingFile> RecordingFile::Check(const std::string& path, std::string& error) {
+    const int fd = OpenForWriting(path, false);
+    if (fd >= 0) return std::unique_ptr<RecordingFile>(new RecordingFile(path, fd));
+    if (errno == ENOENT && FolderWritable(path)) return std::unique_ptr<RecordingFile>(new RecordingFile(path, -1));
+    error = Reason(errno);
+    return nullptr;
+}
+
+RecordingFile::~RecordingFile() {
+    if (fd_ >= 0) CloseFile(fd_);
+}
+
+bool RecordingFile::Begin(std::string& error) {
+    if (fd_ < 0) fd_ = OpenForWriting(path_, true);
+    // A device or a pipe (/dev/null, /dev/stdout) is written as it is.
+    if (fd_ < 0 || (IsRegularFile(fd_) && !CutFile(fd_, 0))) {
+        error = Reason(errno);
+        return false;
+    }
+    whole_ = 0;
+    return true;
+}
+
+bool RecordingFile::Append(std::string_view line) {
+    const long n = WriteOnce(fd_, line);
+    if (n == static_cast<long>(line.size())) {
+        whole_ += line.size();
+        return true;
+    }
+    // A short write is a full disk (or a limit on the file's size): the
+    // part of the line that went in is taken out again.
+    const int error = n < 0 ? errno : ENOSPC;
+    if (n > 0 && IsRegularFile(fd_)) CutFile(fd_, whole_);
+    errno = error;
+    return false;
+}
+
+Recorder::Recorder(std::FILE* file) : stream_(file) { ok_ = WriteLine(kReplayFormatLine); }
+
+Recorder::Recorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) { ok_ = WriteLine(kReplayFormatLine); }
 
 Recorder::Recorder() { ok_ = WriteLine(kReplayFormatLine); }
 
 Recorder::~Recorder() {
-    if (file_) std::fclose(file_);
+    if (stream_) std::fclose(stream_);
 }
 
 void Recorder::Write(const ScriptEvent& event) {
@@ -16,16 +90,18 @@ void Recorder::Write(const ScriptEvent& event) {
     const std::string line = ScriptLine(event);
     if (line.empty()) return;
     ok_ = WriteLine(line);
-    if (!ok_) std::fprintf(stderr, "torvane: cannot write the recording any further; the game goes on\n");
+    if (!ok_)
+        std::fprintf(stderr, "torvane: cannot write the recording any further (%s); the game goes on unrecorded\n",
+                     std::strerror(errno));
 }
 
 bool Recorder::WriteLine(const std::string& line) {
-    if (!file_) {
-        text_ += line;
-        text_ += '\n';
-        return true;
-    }
-    return std::fprintf(file_, "%s\n", line.c_str()) > 0 && std::fflush(file_) == 0;
+    if (file_) return file_->Append(line + kTextLineEnd);
+    const std::string whole = line + '\n';
+    if (stream_)
+        return std::fwrite(whole.data(), 1, whole.size(), stream_) == whole.size() && std::fflush(stream_) == 0;
+    text_ += whole;
+    return true;
 }
 
 std::optional<std::vector<ScriptEvent>> ReadRecording(std::string_view bytes, std::string& error) {
@@ -36,6 +112,16 @@ std::optional<std::vector<ScriptEvent>> ReadRecording(std::string_view bytes, st
         return std::nullopt;
     }
     return std::move(script.events);
+}
+
+std::optional<CompactReplay> ReadReplay(std::string_view bytes, std::string& error) {
+    LineReader lines(bytes, kMaxScriptLine);
+    return ReadReplayLines(lines, error);
+}
+
+std::optional<CompactReplay> ReadReplayFrom(int fd, std::string& error) {
+    LineReader lines(fd, kMaxScriptLine);
+    return ReadReplayLines(lines, error);
 }
 
 }  // namespace torvane

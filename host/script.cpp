@@ -87,4 +87,17 @@ ParsedScript ParseScript(std::string_view text) {
     return script;
 }
 
+CompactReplay::CompactReplay(const std::vector<ScriptEvent>& events) {
+    for (const ScriptEvent& event : events) Add(event);
+}
+
+void CompactReplay::Add(const ScriptEvent& event) {
+    if (std::holds_alternative<TickEvent>(event)) {
+        ++ticks_;
+    } else if (!std::holds_alternative<BlankLine>(event)) {
+        steps.push_back(Step{ticks_, event});
+        ticks_ = 0;
+    }
+}
+
 }  // namespace torvane

@@ -41,6 +41,11 @@ std::optional<ScriptEvent> ParseScriptLine(std::string_view line);
 // What an unreadable line's message should say it is.
 inline constexpr const char* kScriptLineKinds = "tick, key CODE [SHIFT], close or a # comment";
 
+// The longest line a script or a recording may have, in bytes: a longer one
+// is refused at once rather than read to its end (a file of no newlines at
+// all, such as /dev/zero, would never end).
+inline constexpr std::size_t kMaxScriptLine = 4096;
+
 // How much of a line a message quotes: a bad line may be of any length.
 inline constexpr std::size_t kQuotedLineLimit = 80;
 
@@ -59,5 +64,26 @@ struct ParsedScript {
     std::string bad_text;
 };
 ParsedScript ParseScript(std::string_view text);
+
+// A replay as a game plays it: each key or close with the number of ticks
+// that come before it (after the previous one), so that its size grows with
+// the keys pressed and not with the length of the game. Ticks after the last
+// key need not be kept: a replayed game plays on without keys anyway.
+struct CompactReplay {
+    struct Step {
+        std::uint64_t ticks_before = 0;
+        ScriptEvent event;  // a KeyEvent or a CloseEvent
+        bool operator==(const Step&) const = default;
+    };
+    std::vector<Step> steps;
+
+    CompactReplay() = default;
+    // From a script's events (blank lines are skipped).
+    CompactReplay(const std::vector<ScriptEvent>& events);  // implicit: SetReplay takes either
+    void Add(const ScriptEvent& event);
+
+private:
+    std::uint64_t ticks_ = 0;  // since the last step
+};
 
 }  // namespace torvane

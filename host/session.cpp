@@ -4,30 +4,20 @@
 #include <utility>
 
 #include "runtime/key_codes.h"
+#include "ui/form_description.h"
 
 namespace torvane {
-namespace {
-
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
-
-}  // namespace
 
 Session::Session(Backend& backend, const PictureLoader& load)
     : backend_(backend),
       runtime_(*this, load),
-      frame_(ClientWidth(), ClientHeight()),
-      whole_{0, 0, frame_.width(), frame_.height()},
-      text_(ClientWidth(), ClientHeight()) {
-    runtime_.form().on_print = [this](const PrintedText& printed) {
-        text_.Print(printed);
-        ++prints_;
-    };
-}
+      frame_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()),
+      whole_{0, 0, frame_.width(), frame_.height()} {}
 
-void Session::SetReplay(std::vector<ScriptEvent> events) {
-    replay_ = std::move(events);
+void Session::SetReplay(CompactReplay replay) {
+    replay_ = std::move(replay);
     replay_next_ = 0;
+    replay_ticks_ = replay_->steps.empty() ? 0 : replay_->steps.front().ticks_before;
 }
 
 void Session::Start(SchedTime now) {
@@ -46,7 +36,6 @@ void Session::Start(SchedTime now) {
     }
     if (ended()) return;
     RenderAndPresentAll();
-    if (log_) log_->FirstPresent(now);
     PlayReplayUntilTick(now);
 }
 
@@ -69,8 +58,7 @@ bool Session::Due(SchedTime now) {
     AfterHandler(now);
     if (replay_) {
         // This tick was one of the recording's: its keys follow it.
-        if (replay_next_ < replay_->size() && std::holds_alternative<TickEvent>((*replay_)[replay_next_]))
-            ++replay_next_;
+        if (replay_ticks_ > 0) --replay_ticks_;
         PlayReplayUntilTick(now);
     }
     return true;
@@ -133,10 +121,10 @@ void Session::RestartClock(SchedTime now) {
 }
 
 void Session::PlayReplayUntilTick(SchedTime now) {
-    while (replay_ && !ended() && replay_next_ < replay_->size()) {
-        const ScriptEvent& event = (*replay_)[replay_next_];
-        if (std::holds_alternative<TickEvent>(event)) return;
+    while (replay_ && !ended() && replay_next_ < replay_->steps.size() && replay_ticks_ == 0) {
+        const ScriptEvent& event = replay_->steps[replay_next_].event;
         ++replay_next_;
+        if (replay_next_ < replay_->steps.size()) replay_ticks_ = replay_->steps[replay_next_].ticks_before;
         if (const auto* key = std::get_if<KeyEvent>(&event)) {
             if (runtime_.accepting()) {
                 Record(*key);
@@ -156,7 +144,7 @@ void Session::Record(const ScriptEvent& event) {
 Session::SceneState Session::Scene() const {
     const Form& form = runtime_.form();
     return SceneState{form.BackColor,
-                      prints_,
+                      form.text().prints(),
                       form.usi.Item(0).Picture().get(),
                       ActorRect(form.usi),
                       form.hito.Item(0).Picture().get(),
@@ -188,13 +176,12 @@ void Session::RepaintChanges() {
         dirty.insert(dirty.end(), {shown_->usi_rect, now.usi_rect});
     if (shown_->hito != now.hito || shown_->hito_rect != now.hito_rect)
         dirty.insert(dirty.end(), {shown_->hito_rect, now.hito_rect});
-    if (shown_->prints != now.prints)
-        dirty.push_back(Rect{text_.left(), text_.top(), text_.right() - text_.left(), text_.bottom() - text_.top()});
+    if (shown_->prints != now.prints) dirty.push_back(TextRect(runtime_.form().text()));
     std::vector<Rect> rects;
     for (const Rect& d : dirty) {
         const Rect r = Intersect(d, whole_);
         if (r.empty()) continue;
-        RenderScene(runtime_.form(), text_, frame_, r);
+        RenderScene(runtime_.form(), frame_, r);
         rects.push_back(r);
     }
     shown_ = now;
@@ -202,7 +189,7 @@ void Session::RepaintChanges() {
 }
 
 void Session::RenderAndPresentAll() {
-    RenderScene(runtime_.form(), text_, frame_);
+    RenderScene(runtime_.form(), frame_);
     shown_ = Scene();
     backend_.Present(frame_, std::span<const Rect>(&whole_, 1));
 }

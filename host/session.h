@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // One game from start-up to its end, for any backend. The session owns the
-// form runtime, the timer schedule, the frame buffer and the text layer, and
-// knows which rectangles of the frame a handler changed. It is driven, never
+// form runtime (whose form holds what Print drew), the timer schedule and the
+// frame buffer, and knows which rectangles of the frame a handler changed. It is driven, never
 // driving: the backend tells it the time and the events and asks when the
 // next tick is due; the session answers with rectangles to present and calls
 // the backend for the message box and runtime errors. Nothing here blocks, so
@@ -51,13 +51,15 @@ public:
     // Optional parts, set before Start.
     void SetTickLog(TickLog* log) { log_ = log; }
     void SetRecorder(Recorder* recorder) { recorder_ = recorder; }
-    // Plays these events instead of the keyboard: each key is raised after
+    // Plays this replay instead of the keyboard: each key is raised after
     // as many ticks as come before it, a close ends the game. Keys from the
-    // backend are ignored from now on.
-    void SetReplay(std::vector<ScriptEvent> events);
+    // backend are ignored from now on. (A list of script events converts.)
+    void SetReplay(CompactReplay replay);
 
     // Start-up: raises Form_Load, starts the timers it left enabled at `now`
-    // and presents the first frame whole.
+    // and presents the first frame whole. (The backend stamps the tick log's
+    // first present itself, on its clock once Start has returned: drawing
+    // and presenting the frame take time of their own.)
     void Start(SchedTime now);
 
     // When the next tick is due; nullopt once the game has ended (or while
@@ -96,7 +98,6 @@ public:
     int exit_status() const { return runtime_.exit_status(); }
 
     const Frame& frame() const { return frame_; }
-    const TextLayer& text() const { return text_; }
     const FormRuntime& runtime() const { return runtime_; }
     const TimerSchedule& schedule() const { return *schedule_; }
 
@@ -129,8 +130,6 @@ private:
     FormRuntime runtime_;
     Frame frame_;
     const Rect whole_;
-    TextLayer text_;
-    std::uint64_t prints_ = 0;
     std::optional<SceneState> shown_;
     std::optional<TimerSchedule> schedule_;
     TimerSchedule::Flags enabled_{};
@@ -141,8 +140,9 @@ private:
     void RestartClock(SchedTime now);
     TickLog* log_ = nullptr;
     Recorder* recorder_ = nullptr;
-    std::optional<std::vector<ScriptEvent>> replay_;
-    std::size_t replay_next_ = 0;
+    std::optional<CompactReplay> replay_;
+    std::size_t replay_next_ = 0;     // the step that comes next
+    std::uint64_t replay_ticks_ = 0;  // ticks still to come before it
 };
 
 // The desktop backends' main loop, beside the session: ticks on their

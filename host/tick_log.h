@@ -6,7 +6,8 @@
 // (std::chrono::steady_clock: CLOCK_MONOTONIC on Linux):
 //
 //   create NS            start-up has finished and the timers start
-//   present NS           the first frame was presented
+//   present NS           the first frame was presented (stamped after it
+//                        was drawn and handed to the display)
 //   start TIMER NS       TIMER (1 to 3) was enabled: its schedule starts at NS
 //   tick TIMER NS DUE    TIMER's tick was delivered at NS for the deadline DUE
 //

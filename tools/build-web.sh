@@ -15,7 +15,9 @@ jobs=$(nproc)
 bash tools/deps.sh core web
 
 source tools/web_env.sh
-web_configure page MinSizeRel -DBUILD_TESTING=OFF
+# Optimised for speed: the start-up code, run once and compiled by the
+# browser's quick first tier, is what holds the first frame back.
+web_configure page Release -DBUILD_TESTING=OFF
 cmake --build "$out/page" -j"$jobs"
 cp "$out/page/index.html" "$out/index.html"
 

@@ -26,8 +26,9 @@ bash tools/check-windows.sh
 python3 tests/install/release_test.py
 
 # The sanitizer build runs every test but the packaging ones (which build the
-# release package again) and the style checks, the real-window tests against
-# its own game. The one leak LeakSanitizer is told to pass over is libdbus's,
+# release package again) and the style checks (which read the source tree
+# with Python and clang-format, none of the sanitized code, so they would only
+# repeat what ran above), the real-window tests against its own game. The one leak LeakSanitizer is told to pass over is libdbus's,
 # inside SDL's start-up.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON -DTORVANE_SANITIZE=ON \
     -DTORVANE_WERROR=ON -DTORVANE_STYLE_CHECKS=OFF

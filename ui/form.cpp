@@ -66,8 +66,7 @@ Form::Form(const FormDescription& d, const PictureLoader& load)
       Timer2(TimerNamed(d, "Timer2").interval),
       Timer3(TimerNamed(d, "Timer3").interval),
       caption_(d.caption),
-      client_width_(d.client_width / kTwipsPerPixel),
-      client_height_(d.client_height / kTwipsPerPixel) {
+      text_(d.ScaleWidth(), d.ScaleHeight()) {
     for (const ImageDescription& img : d.images) {
         PictureRef picture = img.frame ? load(FramePictureName(img)) : nullptr;
         ControlArray& array = img.array == "usi" ? usi : hito;
@@ -79,7 +78,7 @@ Form::Form(const FormDescription& d, const PictureLoader& load)
 
 void Form::Print(const std::string& text) {
     last_print_ = PrintedText{CurrentX, CurrentY, text};
-    if (on_print) on_print(*last_print_);
+    text_.Print(*last_print_);
 }
 
 }  // namespace torvane

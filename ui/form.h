@@ -4,6 +4,7 @@
 // timers and its two control arrays of image controls. Handlers work on this
 // model; a backend draws it and delivers its events.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "runtime/value.h"
 #include "ui/form_description.h"
 #include "ui/picture.h"
+#include "ui/text_layer.h"
 
 namespace torvane {
 
@@ -75,11 +77,6 @@ private:
     std::vector<Image> elements_;  // kept in index order
 };
 
-struct PrintedText {
-    float x, y;
-    std::string text;
-};
-
 // Turns a frame picture's name from the form description into the picture.
 using PictureLoader = std::function<PictureRef(std::string_view name)>;
 
@@ -88,18 +85,17 @@ public:
     Form(const FormDescription& description, const PictureLoader& load);
 
     const std::string& Caption() const { return caption_; }
-    int ScaleWidth() const { return client_width_; }  // client area, pixels
-    int ScaleHeight() const { return client_height_; }
 
     // 0xAARRGGBB; the runtime's default until start-up sets it.
     std::uint32_t BackColor = 0xFFC0C0C0u;
     float CurrentX = 0;
     float CurrentY = 0;
-    // Draws one text item with its top-left corner at CurrentX, CurrentY.
+    // Draws one text item into the form's text layer with its top-left
+    // corner at CurrentX, CurrentY.
     void Print(const std::string& text);
     const std::optional<PrintedText>& LastPrint() const { return last_print_; }
-    // Called for each Print, for a backend that keeps what was drawn.
-    std::function<void(const PrintedText&)> on_print;
+    // Everything printed so far, as the renderer draws it.
+    const TextLayer& text() const { return text_; }
 
     Timer Timer1, Timer2, Timer3;
     ControlArray usi{"usi"};
@@ -107,7 +103,7 @@ public:
 
 private:
     std::string caption_;
-    int client_width_, client_height_;
+    TextLayer text_;
     std::optional<PrintedText> last_print_;
 };
 

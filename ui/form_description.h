@@ -33,6 +33,9 @@ struct TimerDescription {
 struct FormDescription {
     std::string_view caption;
     int client_width, client_height;  // twips
+    // The client area in pixels, the unit the form's coordinates are in.
+    int ScaleWidth() const { return client_width / kTwipsPerPixel; }
+    int ScaleHeight() const { return client_height / kTwipsPerPixel; }
     std::array<TimerDescription, 3> timers;
     std::array<ImageDescription, 15> images;
 };

@@ -63,12 +63,29 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
 
 std::span<const std::string_view> FrameNames() { return EmbeddedFrameNames(); }
 
-PictureRef DecodeFramePicture(std::string_view name) {
+namespace {
+
+std::span<const unsigned char> FramePng(std::string_view name) {
     const auto frames = FrameNames();
     if (std::find(frames.begin(), frames.end(), name) == frames.end()) {
         throw std::invalid_argument("picture: no frame called \"" + std::string(name) + "\"");
     }
-    return DecodePngPicture(EmbeddedPng(name));
+    return EmbeddedPng(name);
+}
+
+}  // namespace
+
+PictureRef DecodeFramePicture(std::string_view name) { return DecodePngPicture(FramePng(name)); }
+
+PictureSize FramePictureSize(std::string_view name) {
+    const std::span<const unsigned char> png = FramePng(name);
+    PictureSize size;
+    int channels = 0;
+    if (png.empty() || png.size() > static_cast<std::size_t>(INT_MAX) ||
+        !stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &size.width, &size.height, &channels)) {
+        throw std::runtime_error("picture: no PNG header in frame \"" + std::string(name) + "\"");
+    }
+    return size;
 }
 
 PictureRef DecodeIconPicture() { return DecodePngPicture(EmbeddedPng("icon")); }

@@ -20,6 +20,15 @@ std::span<const std::string_view> FrameNames();
 // Throws std::invalid_argument for an unknown name, std::runtime_error if the data does not decode.
 PictureRef DecodeFramePicture(std::string_view name);
 
+// The width and height of the embedded frame picture with that name, read
+// from its PNG header alone, for a backend that shows its first frame before
+// it decodes the pictures. Throws as DecodeFramePicture does.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+PictureSize FramePictureSize(std::string_view name);
+
 // Decodes the embedded 32x32 bull icon; its transparent pixels have alpha 0.
 // Throws std::runtime_error if the data does not decode.
 PictureRef DecodeIconPicture();

@@ -4,7 +4,7 @@
 // buffer with no display involved. A backend only presents the buffer.
 //
 // The scene is, bottom to top: the form's BackColor, the text that Print has
-// drawn, the bull (usi(0)) and the karateka (hito(0)). Only element 0 of each
+// drawn into the form's text layer, the bull (usi(0)) and the karateka (hito(0)). Only element 0 of each
 // control array is an actor; the frame images exist to hold pictures.
 
 #include <cstdint>
@@ -31,37 +31,6 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
-// What Print has drawn on the form. Text is persistent: it stays until
-// something is printed over it, however often the window is repainted.
-// Each character cell is opaque: printing paints the whole cell, ink in the
-// ForeColor (black) and the rest in the form's colour, so a new score fully
-// covers the old one.
-class TextLayer {
-public:
-    TextLayer(int width, int height);
-
-    // Draws one text item with its cell's top-left corner at (x, y), rounded
-    // to whole pixels, clipped to the form.
-    void Print(const PrintedText& text);
-    // Forgets everything printed.
-    void Clear();
-
-    bool ink(int x, int y) const { return ink_[static_cast<std::size_t>(y) * width_ + x] != 0; }
-    // The rows and columns anything was ever printed on (empty when right <= left).
-    int left() const { return left_; }
-    int top() const { return top_; }
-    int right() const { return right_; }
-    int bottom() const { return bottom_; }
-
-private:
-    int width_, height_;
-    std::vector<std::uint8_t> ink_;
-    int left_, top_, right_, bottom_;
-};
-
-// The text colour: the form's ForeColor, which the game never changes.
-inline constexpr std::uint32_t kForeColor = 0xFF000000u;
-
 // A rectangle of pixels: left, top, width, height.
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -73,10 +42,13 @@ struct Rect {
 Rect Intersect(const Rect& r, const Rect& bounds);
 
 // Renders the whole scene into `out` (which should be the form's client size).
-void RenderScene(const Form& form, const TextLayer& text, Frame& out);
+void RenderScene(const Form& form, Frame& out);
 // Renders only the pixels inside `clip`, leaving the rest of `out` as it was:
 // for repainting just what a handler changed.
-void RenderScene(const Form& form, const TextLayer& text, Frame& out, const Rect& clip);
+void RenderScene(const Form& form, Frame& out, const Rect& clip);
+
+// Where the form's text lies (every cell ever printed on).
+Rect TextRect(const TextLayer& text);
 
 // Where an actor (element 0 of a control array) shows, on the form's pixel
 // grid; empty when it has no picture.
@@ -87,8 +59,5 @@ Rect ActorRect(const ControlArray& actor);
 // pixel covers what is below.
 void DrawPicture(const Picture& picture, int left, int top, Frame& out);
 void DrawPicture(const Picture& picture, int left, int top, Frame& out, const Rect& clip);
-
-// A form coordinate (a single) as the pixel it falls on: rounded half to even.
-int ToPixel(float coordinate);
 
 }  // namespace torvane

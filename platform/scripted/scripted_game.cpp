@@ -2,7 +2,7 @@
 #include "platform/scripted/scripted_game.h"
 
 #include <algorithm>
-#include <istream>
+#include <cstring>
 #include <ostream>
 
 #include "platform/scripted/trace.h"
@@ -10,9 +10,6 @@
 
 namespace torvane {
 namespace {
-
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
 
 const char* EventName(const ScriptEvent& event) {
     if (std::holds_alternative<TickEvent>(event)) return "tick";
@@ -22,7 +19,7 @@ const char* EventName(const ScriptEvent& event) {
 
 }  // namespace
 
-ScriptedBackend::ScriptedBackend() : screen_(ClientWidth(), ClientHeight()) {}
+ScriptedBackend::ScriptedBackend() : screen_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()) {}
 
 void ScriptedBackend::Present(const Frame& frame, std::span<const Rect> rects) {
     for (const Rect& r : rects)
@@ -62,20 +59,27 @@ std::optional<std::string> PlayScriptEvent(Session& session, const ScriptEvent& 
     return std::nullopt;
 }
 
-int RunScript(std::istream& in, std::ostream& out, std::ostream& err) {
+int RunScript(LineReader& in, std::ostream& out, std::ostream& err) {
     ScriptedBackend backend;
     Session session(backend, BlankFramePicture);
     SchedTime now{0};
     session.Start(now);
     WriteTrace(out, "load", session.runtime(), backend.message());
 
-    std::string line;
-    for (long number = 1; !session.ended() && std::getline(in, line); ++number) {
+    while (!session.ended()) {
+        const LineReader::Status status = in.Next();
+        if (status == LineReader::Status::kEnd) break;
+        if (status == LineReader::Status::kError) {
+            err << "torvane-sim: cannot read the script: " << std::strerror(in.error()) << "\n";
+            return 1;
+        }
         auto fail = [&](const std::string& why) {
-            err << "torvane-sim: line " << number << ": " << why << ": \"" << QuoteLine(line) << "\"\n";
+            err << "torvane-sim: line " << in.number() << ": " << why << ": \"" << QuoteLine(in.line()) << "\"\n";
             return 2;
         };
-        const auto event = ParseScriptLine(line);
+        if (status == LineReader::Status::kTooLong)
+            return fail("longer than " + std::to_string(kMaxScriptLine) + " bytes");
+        const auto event = ParseScriptLine(in.line());
         if (!event) return fail(std::string("not a script line (") + kScriptLineKinds + ")");
         if (std::holds_alternative<BlankLine>(*event)) continue;
         if (const auto why = PlayScriptEvent(session, *event, now)) return fail(*why);

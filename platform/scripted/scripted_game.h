@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/files.h"
 #include "host/script.h"
 #include "host/session.h"
 #include "ui/picture.h"
@@ -55,8 +56,9 @@ std::optional<std::string> PlayScriptEvent(Session& session, const ScriptEvent& 
 
 // Runs a whole script against a fresh game, writing the trace to `out` and
 // errors to `err`. Returns the exit status: 0 when the script ran (or the
-// program ended), 2 for a line that cannot be handled, 1 after a runtime
-// error or when the trace cannot be written.
-int RunScript(std::istream& in, std::ostream& out, std::ostream& err);
+// program ended), 2 for a line that cannot be handled (or is longer than
+// kMaxScriptLine), 1 after a runtime error, when the script cannot be read
+// or the trace cannot be written.
+int RunScript(LineReader& in, std::ostream& out, std::ostream& err);
 
 }  // namespace torvane

@@ -15,12 +15,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace torvane {
 namespace {
@@ -45,7 +47,38 @@ int LostDisplay(Display* display) {
 }
 #endif
 
+#ifdef SDL_VIDEO_DRIVER_WAYLAND
+std::string complaint;
+
+void KeepComplaint(const char* format, va_list args) {
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.rfind("error: ", 0) == 0) text.erase(0, 7);
+    if (complaint.empty()) complaint = text;
+}
+
+void PrintComplaint(const char* format, va_list args) { std::vfprintf(stderr, format, args); }
+#endif
+
 }  // namespace
+
+void KeepWaylandComplaints() {
+#ifdef SDL_VIDEO_DRIVER_WAYLAND
+    complaint.clear();
+    wl_log_set_handler_client(KeepComplaint);
+#endif
+}
+
+std::string TakeWaylandComplaint() {
+#ifdef SDL_VIDEO_DRIVER_WAYLAND
+    wl_log_set_handler_client(PrintComplaint);
+    return std::move(complaint);
+#else
+    return {};
+#endif
+}
 
 void WatchForLostDisplay() {
 #ifdef SDL_VIDEO_DRIVER_X11

@@ -28,6 +28,14 @@ void EndIfDisplayLost(SDL_Window* window);
 // margin of memory can still be had, and otherwise ends with one line.
 bool RoomToStartDisplay();
 
+// libwayland prints its own complaints while it connects ("error:
+// XDG_RUNTIME_DIR is invalid ..."), a line before the game's. From
+// KeepWaylandComplaints until TakeWaylandComplaint they are kept instead, for
+// the game's one line to give as the reason; after it they go to standard
+// error as before.
+void KeepWaylandComplaints();
+std::string TakeWaylandComplaint();
+
 // Whether the window's surface takes the game's pixels: true colour of 15
 // bits or more. A palette display (8-bit) would show the game black. False
 // with the reason in `why`.

@@ -10,115 +10,159 @@
 namespace torvane {
 namespace {
 
+// Where the box goes and how large it is, in the window system's units.
+struct BoxPlace {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int w = 0, h = 0;
+};
+
+// The box at the game window's scale, centred over it where the window
+// system lets a program place its windows (a window manager may still place
+// it itself).
+BoxPlace PlaceBox(SDL_Window* owner, const MessageBoxLayout& layout, int scale) {
+    // Window sizes are in the window system's units; on a high-DPI Wayland
+    // output a unit is several pixels, and the game window tells how many.
+    int per_unit = 1;
+    int ox = 0, oy = 0, ow = 0, oh = 0;
+    if (owner) {
+        int pixels_w = 0, pixels_h = 0;
+        SDL_GetWindowPosition(owner, &ox, &oy);
+        SDL_GetWindowSize(owner, &ow, &oh);
+        WindowPixelSize(owner, pixels_w, pixels_h);
+        if (ow > 0 && pixels_w >= ow) per_unit = pixels_w / ow;
+    }
+    const int unit_scale = std::max(1, scale / per_unit);
+    BoxPlace place;
+    place.w = layout.width() * unit_scale;
+    place.h = layout.height() * unit_scale;
+    if (owner) {
+        place.x = ox + (ow - place.w) / 2;
+        place.y = oy + (oh - place.h) / 2;
+    }
+    return place;
+}
+
+// The box's window: a dialog to the window manager (no maximise or
+// minimise, kept above its owner), modal for the game window, shown and
+// given the keyboard. Null, with the reason in `why`, when it cannot be made.
+SDL_Window* OpenBoxWindow(SDL_Window* owner, const std::string& title, const BoxPlace& place, std::string& why) {
+    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
+    SDL_Window* box = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+    if (!box) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    if (owner) SDL_SetWindowModalFor(box, owner);
+    SDL_ShowWindow(box);
+    SDL_RaiseWindow(box);
+    SDL_SetWindowInputFocus(box);
+    return box;
+}
+
 bool Dismisses(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
 }
+
+// The box's event loop: both windows repainted when uncovered, the box's
+// keys and its OK button heard, until the player dismisses it.
+class BoxLoop {
+public:
+    BoxLoop(SDL_Window* owner, SDL_Window* box, const MessageBoxLayout& layout,
+            const std::function<void()>& repaint_owner)
+        : owner_(owner),
+          box_(box),
+          layout_(layout),
+          frame_(layout.width(), layout.height()),
+          repaint_owner_(repaint_owner),
+          box_id_(SDL_GetWindowID(box)),
+          owner_id_(owner ? SDL_GetWindowID(owner) : 0) {
+        layout.Draw(frame_);
+    }
+
+    void Run() {
+        Present();
+        for (bool done = false; !done;) {
+            SDL_Event event;
+            if (SDL_WaitEvent(&event) != 1) break;
+            done = Handle(event);
+        }
+    }
+
+private:
+    void Present() {
+        int w = 0, h = 0;
+        WindowPixelSize(box_, w, h);
+        fit_ = FitFrame(frame_.width(), frame_.height(), w, h);
+        PresentWholeWindow(box_, frame_.data(), frame_.width(), frame_.height(), frame_.pitch(), fit_);
+    }
+
+    // A point of the box window (in units) on the box's own pixel grid.
+    bool OnButton(int ux, int uy) const {
+        int units_w = 0, units_h = 0, pixels_w = 0, pixels_h = 0;
+        SDL_GetWindowSize(box_, &units_w, &units_h);
+        WindowPixelSize(box_, pixels_w, pixels_h);
+        const int px = units_w > 0 ? ux * pixels_w / units_w : ux, py = units_h > 0 ? uy * pixels_h / units_h : uy;
+        const int fx = px - fit_.x, fy = py - fit_.y;
+        if (fx < 0 || fy < 0) return false;
+        return layout_.InButton(fx / fit_.factor, fy / fit_.factor);
+    }
+
+    // True once the event dismisses the box.
+    bool Handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT: EndIfDisplayLost(owner_ ? owner_ : box_); return true;
+        case SDL_WINDOWEVENT: {
+            const Uint8 what = event.window.event;
+            const bool uncovered = what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+                                   what == SDL_WINDOWEVENT_SIZE_CHANGED;
+            if (event.window.windowID == box_id_) {
+                if (uncovered) Present();
+                return what == SDL_WINDOWEVENT_CLOSE;
+            }
+            if (event.window.windowID == owner_id_) {
+                if (uncovered) repaint_owner_();
+                return what == SDL_WINDOWEVENT_CLOSE;
+            }
+            return false;
+        }
+        case SDL_KEYDOWN:
+            // Only the box takes keys; a held key's repeats dismiss nothing.
+            return event.key.windowID == box_id_ && !event.key.repeat && Dismisses(event.key.keysym.sym);
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.windowID == box_id_ && event.button.button == SDL_BUTTON_LEFT)
+                pressed_on_ok_ = OnButton(event.button.x, event.button.y);
+            return false;
+        case SDL_MOUSEBUTTONUP: {
+            // A click is a press and a release both on the button.
+            if (event.button.windowID != box_id_ || event.button.button != SDL_BUTTON_LEFT) return false;
+            const bool clicked = pressed_on_ok_ && OnButton(event.button.x, event.button.y);
+            pressed_on_ok_ = false;
+            return clicked;
+        }
+        default: return false;
+        }
+    }
+
+    SDL_Window* owner_;
+    SDL_Window* box_;
+    const MessageBoxLayout& layout_;
+    Frame frame_;
+    const std::function<void()>& repaint_owner_;
+    const Uint32 box_id_, owner_id_;
+    FrameScale fit_;
+    bool pressed_on_ok_ = false;
+};
 
 }  // namespace
 
 bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why) {
     const MessageBoxLayout layout(prompt);
-    Frame frame(layout.width(), layout.height());
-    layout.Draw(frame);
-
-    // Window sizes are in the window system's units; on a high-DPI Wayland
-    // output a unit is several pixels, and the game window tells how many.
-    int per_unit = 1;
-    if (owner) {
-        int units_w = 0, units_h = 0, pixels_w = 0, pixels_h = 0;
-        SDL_GetWindowSize(owner, &units_w, &units_h);
-        WindowPixelSize(owner, pixels_w, pixels_h);
-        if (units_w > 0 && pixels_w >= units_w) per_unit = pixels_w / units_w;
-    }
-    const int unit_scale = std::max(1, scale / per_unit);
-    const int box_w = layout.width() * unit_scale, box_h = layout.height() * unit_scale;
-
-    // Centred over the game window, where the window system lets a program
-    // place its windows (a window manager may still place it itself).
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    if (owner) {
-        int ox = 0, oy = 0, ow = 0, oh = 0;
-        SDL_GetWindowPosition(owner, &ox, &oy);
-        SDL_GetWindowSize(owner, &ow, &oh);
-        x = ox + (ow - box_w) / 2;
-        y = oy + (oh - box_h) / 2;
-    }
-    // A dialog to the window manager: no maximise or minimise, kept above
-    // its owner.
-    SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-    SDL_Window* box = SDL_CreateWindow(title.c_str(), x, y, box_w, box_h,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
-    if (!box) {
-        why = SDL_GetError();
-        return false;
-    }
-    if (owner) SDL_SetWindowModalFor(box, owner);
-    SDL_ShowWindow(box);
-    SDL_RaiseWindow(box);
-    SDL_SetWindowInputFocus(box);
-    const Uint32 box_id = SDL_GetWindowID(box);
-    const Uint32 owner_id = owner ? SDL_GetWindowID(owner) : 0;
-    FrameScale fit;
-    const auto present = [&] {
-        int w = 0, h = 0;
-        WindowPixelSize(box, w, h);
-        fit = FitFrame(frame.width(), frame.height(), w, h);
-        PresentWholeWindow(box, frame.data(), frame.width(), frame.height(), frame.pitch(), fit);
-    };
-    present();
-    // A point of the box window (in units) on the box's own pixel grid.
-    const auto on_button = [&](int ux, int uy) {
-        int units_w = 0, units_h = 0, pixels_w = 0, pixels_h = 0;
-        SDL_GetWindowSize(box, &units_w, &units_h);
-        WindowPixelSize(box, pixels_w, pixels_h);
-        const int px = units_w > 0 ? ux * pixels_w / units_w : ux, py = units_h > 0 ? uy * pixels_h / units_h : uy;
-        const int fx = px - fit.x, fy = py - fit.y;
-        if (fx < 0 || fy < 0) return false;
-        return layout.InButton(fx / fit.factor, fy / fit.factor);
-    };
-
-    bool pressed_on_ok = false;
-    for (bool done = false; !done;) {
-        SDL_Event event;
-        if (SDL_WaitEvent(&event) != 1) break;
-        switch (event.type) {
-        case SDL_QUIT:
-            EndIfDisplayLost(owner ? owner : box);
-            done = true;
-            break;
-        case SDL_WINDOWEVENT: {
-            const Uint8 what = event.window.event;
-            const bool uncovered = what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
-                                   what == SDL_WINDOWEVENT_SIZE_CHANGED;
-            if (event.window.windowID == box_id) {
-                if (uncovered) present();
-                if (what == SDL_WINDOWEVENT_CLOSE) done = true;
-            } else if (event.window.windowID == owner_id) {
-                if (uncovered) repaint_owner();
-                if (what == SDL_WINDOWEVENT_CLOSE) done = true;
-            }
-            break;
-        }
-        case SDL_KEYDOWN:
-            // Only the box takes keys; a held key's repeats dismiss nothing.
-            if (event.key.windowID == box_id && !event.key.repeat && Dismisses(event.key.keysym.sym)) done = true;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.windowID == box_id && event.button.button == SDL_BUTTON_LEFT)
-                pressed_on_ok = on_button(event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            // A click is a press and a release both on the button.
-            if (event.button.windowID == box_id && event.button.button == SDL_BUTTON_LEFT) {
-                if (pressed_on_ok && on_button(event.button.x, event.button.y)) done = true;
-                pressed_on_ok = false;
-            }
-            break;
-        default: break;
-        }
-    }
+    SDL_Window* box = OpenBoxWindow(owner, title, PlaceBox(owner, layout, scale), why);
+    if (!box) return false;
+    BoxLoop(owner, box, layout, repaint_owner).Run();
     // The box goes at once; the program ends right after (the window itself
     // goes with the process, as the game window does).
     SDL_HideWindow(box);

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "host/files.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/display_scale.h"
 #include "platform/sdl/event_wait.h"
@@ -17,6 +18,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/wayland_game.h"
 #include "platform/sdl/x11_backdrop.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
@@ -35,6 +37,13 @@ SdlGame::SdlGame() = default;
 SdlGame::~SdlGame() = default;
 
 bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
+    if (wayland_) return wayland_->Open(options, plan, why);
+    if (OpenWindow(options, plan, why)) return true;
+    SDL_Quit();
+    return false;
+}
+
+bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why) {
     const FormDescription& description = Form1Description();
     const std::string caption(description.caption);
     const int scale = options.scale ? *options.scale : DefaultScale(ClientWidth(), ClientHeight());
@@ -86,10 +95,12 @@ bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why)
         return false;
     }
     session_->SetTickLog(&log_);
-    plan.ApplyTo(*session_);
+    if (!plan.ApplyTo(*session_, why)) return false;
     SDL_ShowWindow(window_);
     Relayout();
     session_->Start(Now());
+    // Once the first frame is drawn and on its way to the screen.
+    log_.FirstPresent(Now());
     return true;
 }
 
@@ -152,7 +163,7 @@ void SdlGame::WaitAndDispatch(std::optional<SchedTime> deadline) {
     if (WaitForEventOrDeadline(event, deadline)) Handle(event);
 }
 
-int SdlGame::Run() { return RunSession(*session_, *this); }
+int SdlGame::Run() { return wayland_ ? wayland_->Run() : RunSession(*session_, *this); }
 
 void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     // The player goes on seeing the scene while the box is up.
@@ -180,6 +191,14 @@ void SdlGame::ReportError(const std::string& message) {
 
 namespace {
 
+// SDL's video drivers that show no window on any screen: the game would play
+// unseen, and then wait for ever behind a message box nobody can see.
+bool ShowsNothing(const char* driver) {
+    for (const char* unseen : {"dummy", "offscreen", "evdev"})
+        if (SDL_strcasecmp(driver, unseen) == 0) return true;
+    return false;
+}
+
 // Starts SDL's video on a real display. Left to itself SDL would fall back
 // to its offscreen driver when there is none, and the game would play
 // unseen; so unless SDL_VIDEODRIVER asks for a driver, only the X11 and
@@ -187,9 +206,19 @@ namespace {
 bool StartVideo(std::string& why) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen && *chosen) {
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        why = SDL_GetError();
-        return false;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && ShowsNothing(driver)) {
+            why = std::string("SDL's video driver \"") + driver +
+                  "\" shows no window on a screen (SDL_VIDEODRIVER=" + QuoteName(chosen) +
+                  "); the game needs x11 or wayland";
+            SDL_Quit();
+            return false;
+        }
+        return true;
     }
     struct Candidate {
         const char* driver;
@@ -199,19 +228,21 @@ bool StartVideo(std::string& why) {
         const char* name = std::getenv(c.variable);
         if (!name || !*name) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        if (why.empty()) why = std::string(SDL_GetError()) + " (no display at " + c.variable + "=" + name + ")";
+        KeepWaylandComplaints();
+        const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+        const std::string complaint = TakeWaylandComplaint();
+        if (started) return true;
+        if (why.empty())
+            why = (complaint.empty() ? std::string(SDL_GetError()) : complaint) + " (no display at " + c.variable +
+                  "=" + QuoteName(name) + ")";
     }
     if (why.empty()) why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
 }
 
-int Play(int argc, char** argv) {
-    const ParsedCommandLine command_line = ParseCommandLine(argc, argv, std::cout, std::cerr);
-    if (!command_line.options) return command_line.exit_status;
-    std::optional<GamePlan> plan = PrepareGame(*command_line.options, std::cerr);
-    if (!plan) return kUsageExit;
+}  // namespace
 
+bool SdlGame::StartDisplay(std::string& why) {
     // The game uses no mouse (only the message box's OK button): no pointer
     // grab and server round trip on every click, which would hold up ticks.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -221,39 +252,36 @@ int Play(int argc, char** argv) {
     TightenTimerSlack();
     WatchForLostDisplay();
     if (!RoomToStartDisplay()) {
-        std::fprintf(stderr, "torvane: out of memory before opening the display\n");
-        return 1;
+        why = "out of memory before opening the display";
+        return false;
     }
-    std::string why;
+    // On a Wayland desktop the game draws through shared memory on its own
+    // connection; SDL only where the compositor does not allow that.
+    wayland_ = StartWaylandGame();
+    if (wayland_) return true;
     if (!StartVideo(why)) {
-        std::fprintf(stderr, "torvane: cannot open the game window: %s\n", why.c_str());
-        return 1;
+        why = "cannot open the game window: " + why;
+        return false;
     }
     // SDL's plain X11 framebuffer: far cheaper here than the accelerated
     // path. Wayland has no such framebuffer: there SDL keeps the window's
     // surface in a texture, and without it the window would never be shown.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SdlGame game;
-    if (!game.Open(*command_line.options, *plan, why)) {
-        std::fprintf(stderr, "torvane: %s\n", why.c_str());
-        SDL_Quit();
-        return 1;
-    }
-    // When the game ends the program ends, and the window goes with it: it is
-    // not destroyed first, nor SDL shut down. SDL may still have a wake-up
-    // message for the window on its way over its second X connection, and if
-    // the server finds the window gone by then, Xlib ends the program with
-    // status 1 over the failed request.
-    return game.Run();
+    return true;
 }
 
-}  // namespace
-
 int RunGame(int argc, char** argv) {
+    EnsureStandardStreams();
     EndOnStopSignals();
     try {
-        return Play(argc, argv);
+        // When the game ends the program ends, and the window goes with it:
+        // it is not destroyed first, nor SDL shut down. SDL may still have a
+        // wake-up message for the window on its way over its second X
+        // connection, and if the server finds the window gone by then, Xlib
+        // ends the program with status 1 over the failed request.
+        SdlGame game;
+        return RunDesktopGame(Utf8Arguments(argc, argv), game, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         // Anywhere in start-up (SDL, the form, the window) or later.
         std::fprintf(stderr, "torvane: out of memory\n");

@@ -12,25 +12,30 @@
 #include <string>
 
 #include "host/command_line.h"
+#include "host/desktop_start.h"
 #include "host/session.h"
 #include "host/tick_log.h"
 #include "platform/sdl/present.h"
+#include "platform/sdl/wayland_game.h"
 
 namespace torvane {
 
-class SdlGame final : public Backend, public EventWaiter {
+class SdlGame final : public Backend, public EventWaiter, public DesktopGame {
 public:
     SdlGame();
     ~SdlGame() override;
     SdlGame(const SdlGame&) = delete;
     SdlGame& operator=(const SdlGame&) = delete;
 
+    // DesktopGame
+    // Starts SDL's video on a display that shows a window on a screen.
+    bool StartDisplay(std::string& why) override;
     // Creates the window (at the scale and fullscreen the command line asks
     // for) and the form, runs start-up and shows the first frame. On failure
     // returns false with the reason in `why`.
-    bool Open(const CommandLine& options, GamePlan& plan, std::string& why);
+    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) override;
     // Delivers ticks and key presses until the program ends; returns the exit status.
-    int Run();
+    int Run() override;
 
     // Backend
     void Present(const Frame& frame, std::span<const Rect> rects) override;
@@ -42,6 +47,7 @@ public:
     void WaitAndDispatch(std::optional<SchedTime> deadline) override;
 
 private:
+    bool OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why);
     void Handle(const SDL_Event& event);
     // Places the frame in the window as large as it fits, if the window's
     // size has changed; then the whole window is shown on the next present.
@@ -53,6 +59,8 @@ private:
     bool whole_ = true;                // the next present paints the whole window
     std::unique_ptr<Session> session_;
     TickLog log_;
+    // The game on Wayland's shared memory, when it plays there instead.
+    std::unique_ptr<WaylandShmGame> wayland_;
 };
 
 // The whole program: reads the command line, opens the window, plays, and

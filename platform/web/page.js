@@ -4,7 +4,8 @@
 // runs. window.torvaneEvents holds the events the game has handled, in the
 // script language the desktop's recordings use (tick, key CODE SHIFT,
 // close), so that a game played here can be played again anywhere;
-// window.torvaneTiming holds when things happened, on performance.now().
+// window.torvaneTiming holds when things happened, on performance.now():
+// among them the first frame put on the canvas and the first tick's.
 var torvanePage = (function () {
   var canvas = document.getElementById('game');
   var context = canvas.getContext('2d', { alpha: false });
@@ -86,14 +87,16 @@ var torvanePage = (function () {
       window.torvaneEvents.push(line);
     },
     tick: function (due, at) {
-      window.torvaneTiming.ticks.push([due, at]);
+      var timing = window.torvaneTiming;
+      timing.ticks.push([due, at]);
+      if (timing.firstTickFrame === null) timing.firstTickFrame = performance.now();
     },
     newGame: function (at) {
       gameOver = false;
       ended.hidden = true;
       window.torvaneEvents = [];
       window.torvaneTiming = {
-        start: at, firstFrame: null, ticks: [], pauses: [],
+        start: at, firstFrame: null, firstTickFrame: null, ticks: [], pauses: [],
         message: null, messageClosed: null, ended: null
       };
     },

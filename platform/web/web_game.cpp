@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/session.h"
@@ -77,9 +78,51 @@ private:
     std::string line_;
 };
 
+// The frame pictures, decoded only once the first frame is out: start-up
+// shows the orange form alone, and decoding them first would hold that
+// frame back by the time it takes (most of it spent compiling the decoder's
+// code on its first run). Until then each image holds a picture of the right
+// size with no pixels yet; decoding fills those same pictures in, so every
+// image that refers to one sees it. They are kept for every later game.
+class DeferredPictures {
+public:
+    // The session's picture loader.
+    PictureRef Load(std::string_view name) {
+        for (const Entry& entry : pictures_)
+            if (entry.name == name) return entry.picture;
+        const PictureSize size = FramePictureSize(name);
+        auto picture = std::make_shared<Picture>();
+        picture->width = size.width;
+        picture->height = size.height;
+        pictures_.push_back(Entry{std::string(name), picture});
+        pending_ = true;
+        return picture;
+    }
+
+    bool pending() const { return pending_; }
+
+    // Decodes every picture that is still empty. Throws as DecodeFramePicture does.
+    void DecodeAll() {
+        for (Entry& entry : pictures_)
+            if (entry.picture->pixels.empty()) *entry.picture = *DecodeFramePicture(entry.name);
+        pending_ = false;
+    }
+
+private:
+    struct Entry {
+        std::string name;
+        std::shared_ptr<Picture> picture;
+    };
+    std::vector<Entry> pictures_;
+    bool pending_ = false;
+};
+
 class WebGame final : public Backend {
 public:
-    WebGame() {
+    // The page's input. Listened to from after the first frame: nothing can
+    // come in before it, as that frame is drawn in the task that starts the
+    // page, and putting it up first is what start-up is about.
+    void Listen() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebGame::OnKeyDown);
         emscripten_set_mousedown_callback("#game", this, true, &WebGame::OnMouseDown);
         emscripten_set_touchstart_callback("#game", this, true, &WebGame::OnTouchStart);
@@ -98,8 +141,9 @@ public:
         sink_ = std::make_unique<EventSink>();
         if (FILE* file = EventSink::Open(sink_.get())) recorder_ = std::make_unique<Recorder>(file);
         try {
-            // Each frame image names its own picture: decoded here, once.
-            session_ = std::make_unique<Session>(*this, DecodeFramePicture);
+            // Each frame image names its own picture: sized here, decoded
+            // once the first frame is out.
+            session_ = std::make_unique<Session>(*this, [this](std::string_view name) { return pictures_.Load(name); });
         } catch (const std::exception& e) {
             ReportError(std::string("cannot load the pictures: ") + e.what());
             page_game_ended();
@@ -113,6 +157,9 @@ public:
             page_visibility(1, now);
         }
         AfterHandler();
+        // The frame is on the canvas: the browser shows it before it runs
+        // this, then the pictures are decoded, well before the first tick.
+        if (pictures_.pending()) emscripten_set_timeout(&WebGame::OnDecodePictures, 0, this);
     }
 
     // Backend
@@ -172,10 +219,32 @@ private:
         timeout_ = 0;
     }
 
+    // Before any handler runs: the pictures it may show are decoded (they
+    // normally are by the first tick). False when they cannot be, which
+    // ends the game.
+    bool PicturesReady() {
+        if (!pictures_.pending()) return true;
+        try {
+            pictures_.DecodeAll();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(std::string("cannot load the pictures: ") + e.what());
+        }
+        Disarm();
+        session_.reset();
+        page_game_ended();
+        return false;
+    }
+
+    static void OnDecodePictures(void* self_ptr) {
+        auto* self = static_cast<WebGame*>(self_ptr);
+        if (self->Running()) self->PicturesReady();
+    }
+
     static void OnTimeout(void* self_ptr) {
         auto* self = static_cast<WebGame*>(self_ptr);
         self->timeout_ = 0;
-        if (!self->Running()) return;
+        if (!self->Running() || !self->PicturesReady()) return;
         const std::optional<SchedTime> due = self->session_->NextDeadline();
         const double now = NowMs();
         if (due && self->session_->Due(ToSched(now))) page_tick(ToMs(*due), now);
@@ -189,6 +258,7 @@ private:
         auto* self = static_cast<WebGame*>(self_ptr);
         if (!self->Running() || self->session_->paused()) return EM_FALSE;
         if (const auto code = WebVirtualKeyCode(static_cast<int>(e->keyCode), e->code)) {
+            if (!self->PicturesReady()) return EM_TRUE;
             self->session_->Key(*code, WebShiftState(e->shiftKey, e->ctrlKey, e->altKey), ToSched(NowMs()));
             self->AfterHandler();
         }
@@ -199,6 +269,7 @@ private:
     // touch screen.
     bool Tap() {
         if (!Running() || session_->paused()) return false;
+        if (!PicturesReady()) return true;
         session_->Key(90, 0, ToSched(NowMs()));
         AfterHandler();
         return true;
@@ -239,6 +310,7 @@ private:
         return EM_TRUE;
     }
 
+    DeferredPictures pictures_;
     std::unique_ptr<EventSink> sink_;
     std::unique_ptr<Recorder> recorder_;
     std::unique_ptr<Session> session_;
@@ -253,5 +325,6 @@ int main() {
     // The game lives as long as the page: nothing here is ever destroyed.
     auto* game = new torvane::WebGame;
     game->NewGame();
+    game->Listen();
     return 0;
 }

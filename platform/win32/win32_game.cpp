@@ -223,9 +223,10 @@ bool Win32Game::Open(GamePlan& plan, std::optional<int> scale, std::string& why)
     ImmAssociateContext(window_, nullptr);
 
     session_->SetTickLog(&log_);
-    plan.ApplyTo(*session_);
+    if (!plan.ApplyTo(*session_, why)) return false;
     ShowWindow(window_, SW_SHOWNORMAL);
     session_->Start(Now());
+    log_.FirstPresent(Now());
     return true;
 }
 

@@ -201,6 +201,15 @@ TEST_P(EveryFrame, Is64By64AndOpaque) {
     }
 }
 
+// The size read from the header alone is the decoded picture's: the page
+// lays the form out with it before it decodes anything.
+TEST_P(EveryFrame, HeaderGivesTheDecodedSize) {
+    const PictureSize size = FramePictureSize(GetParam().name);
+    PictureRef p = DecodeFramePicture(GetParam().name);
+    EXPECT_EQ(size.width, p->width);
+    EXPECT_EQ(size.height, p->height);
+}
+
 TEST_P(EveryFrame, KeepsToItsPalette) {
     PictureRef p = DecodeFramePicture(GetParam().name);
     const std::set<Rgb> used = Colours(*p);
@@ -775,7 +784,10 @@ TEST(Decoder, EveryFrameImageHoldsOneOfTheFramesBuiltIn) {
 
 class UnknownFrame : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(UnknownFrame, IsRefused) { EXPECT_THROW(DecodeFramePicture(GetParam()), std::invalid_argument); }
+TEST_P(UnknownFrame, IsRefused) {
+    EXPECT_THROW(DecodeFramePicture(GetParam()), std::invalid_argument);
+    EXPECT_THROW(FramePictureSize(GetParam()), std::invalid_argument);
+}
 
 INSTANTIATE_TEST_SUITE_P(Names, UnknownFrame,
                          ::testing::Values("", "usi0", "usi6", "hito0", "hito9", "icon", "USI1", "usi1.png", "usi 1",

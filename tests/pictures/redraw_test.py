@@ -13,15 +13,18 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testkit import Failure, check, run  # noqa: E402
 
-def main():
-    root = os.path.abspath(sys.argv[1])
+
+def redraw(root):
+    root = os.path.abspath(root)
     assets = os.path.join(root, "assets")
     with tempfile.TemporaryDirectory() as out:
         r = subprocess.run([sys.executable, os.path.join(root, "tools", "draw_frames", "draw_frames.py"),
                             "--out", out, "--no-sheet"], capture_output=True, text=True)
-        if r.returncode != 0:
-            sys.exit(f"FAIL: draw_frames.py exited {r.returncode}:\n{r.stdout}{r.stderr}")
+        check(r.returncode == 0, f"draw_frames.py exited {r.returncode}:\n{r.stdout}{r.stderr}")
         drawn = sorted(f for f in os.listdir(out) if f.endswith(".png"))
         committed = sorted(f for f in os.listdir(assets) if f.endswith(".png"))
         faults = []
@@ -36,11 +39,13 @@ def main():
                 if new != old:
                     faults.append(f"{name}: drawn {len(new)} bytes that differ from the committed {len(old)}")
     if faults:
-        sys.exit("FAIL: the pictures and their drawing program disagree "
-                 "(redraw with python3 tools/draw_frames/draw_frames.py and look at docs/frames.png):\n  " +
-                 "\n  ".join(faults))
-    print(f"ok: {len(drawn)} pictures drawn as committed")
+        raise Failure("the pictures and their drawing program disagree "
+                      "(redraw with python3 tools/draw_frames/draw_frames.py and look at docs/frames.png):\n  " +
+                      "\n  ".join(faults))
+    print(f"{len(drawn)} pictures drawn as committed")
 
 
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {os.path.basename(sys.argv[0])} SOURCE_DIR")
+    run(lambda: redraw(sys.argv[1]))

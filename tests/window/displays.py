@@ -21,8 +21,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, tool  # noqa: E402, F401
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testkit import (CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, note_picture,  # noqa: E402,F401
+                     rendered_state, tool)
 
 BLACK = b"\x00\x00\x00"
 
@@ -39,21 +41,10 @@ def fit(window_w, window_h):
     return f, max(0, (window_w - CLIENT[0] * f) // 2), max(0, (window_h - CLIENT[1] * f) // 2)
 
 
-def read_ppm(data):
-    parts = data.split(maxsplit=4)
-    check(parts[0] == b"P6" and parts[3] == b"255", "render-state did not write a PPM")
-    return int(parts[1]), int(parts[2]), parts[4]
-
-
 def expected_window(script, window_w, window_h):
     """The window as the player sees it after `script`: the frame at the scale that fits, black around it."""
     factor, left, top = fit(window_w, window_h)
-    with tempfile.TemporaryDirectory() as d:
-        out = os.path.join(d, "state.ppm")
-        r = subprocess.run([tool("RENDER_STATE"), "--scale", str(factor), out], input=script.encode(),
-                           capture_output=True, timeout=20)
-        check(r.returncode == 0, f"render-state failed: {r.stderr.decode()}")
-        fw, fh, frame = read_ppm(open(out, "rb").read())
+    fw, fh, frame = rendered_state(script, factor)
     rows = []
     for y in range(window_h):
         fy = y - top
@@ -69,14 +60,12 @@ def expected_window(script, window_w, window_h):
 class Recording:
     """The game's --record file."""
 
-    def __init__(self, directory):
-        self.path = os.path.join(directory, "record")
+    def __init__(self, game):
+        self.game = game
+        self.path = game.record_path
 
     def text(self):
-        if not os.path.exists(self.path):
-            return ""
-        with open(self.path) as f:
-            return f.read()
+        return self.game.record()
 
     def keys(self):
         return [line.split()[1:] for line in self.text().splitlines() if line.startswith("key ")]
@@ -101,6 +90,8 @@ def compare(shot, script, what):
     """The screenshot (w, h, RGB) against the renderer's picture of `script` in a window of that size."""
     w, h, got = shot
     want, factor, left, top = expected_window(script, w, h)
+    note_picture("shot", shot)
+    note_picture("expected", (w, h, want))
     if got == want:
         return factor, left, top
     bad = [i // 3 for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3]]
@@ -116,13 +107,11 @@ class Play:
     """A game with its recording, in display `x`."""
 
     def __init__(self, x, *args):
-        self.dir = tempfile.TemporaryDirectory()
-        self.recording = Recording(self.dir.name)
-        self.game = Game(x, args=(*args, "--record", self.recording.path))
+        self.game = Game(x, args=args, record=True)
+        self.recording = Recording(self.game)
 
     def close(self):
         self.game.close()
-        self.dir.cleanup()
 
 
 def client_window(x, name, timeout, game):

@@ -10,142 +10,21 @@ sizes, xprop for its hints, ImageMagick's import for its pixels.
     e2e.py CASE [ARG]   (see CASES at the end)
 
 Paths come from the environment: TORVANE (the game), TORVANE_SIM,
-DUMP_PICTURE and X11_HELPER (helpers built beside the tests).
+DUMP_PICTURE, X11_HELPER (helpers built beside the tests) and RENDER_STATE
+(the renderer's picture of the state a recording reaches).
 """
 
-import json
 import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xserver import Xvfb, XvfbError  # noqa: E402
-
-TICK = 65536 / 1193182  # the PC clock tick the game's timers run on, seconds
-FALL_TICKS = 5
-FALL_PERIOD = 0.5
-BACKGROUND = (255, 182, 85)
-CLIENT = (476, 261)
-
-
-class Failure(Exception):
-    pass
-
-
-SKIP = 77  # ctest's SKIP_RETURN_CODE for the window cases
-
-
-class Skip(Exception):
-    """A case that cannot run here (a tool is missing): reported as skipped."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def tool(name):
-    path = os.environ.get(name)
-    check(path and os.path.exists(path), f"{name} is not set to a built program")
-    return path
-
-
-class XServer(Xvfb):
-    """An Xvfb of its own (tests/support/xserver.py), with what the cases ask of it."""
-
-    def __init__(self, screen="1024x768", depth=24):
-        try:
-            super().__init__(screen=f"{screen}x{depth}")
-        except XvfbError as e:
-            raise Failure(str(e))
-
-    def wait_window(self, name, timeout, game=None):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            wid = self.windows().get(name)
-            if wid:
-                return wid
-            if game and game.poll() is not None:
-                raise Failure(f"the game ended (status {game.returncode}) before a window named {name!r} showed")
-            time.sleep(0.01)
-        raise Failure(f"no window named {name!r} within {timeout} s")
-
-    def geometry(self, wid):
-        out = self.run("xwininfo", "-id", wid).stdout.decode()
-        get = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
-        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
-
-    def grab(self, wid):
-        """The window's pixels as (width, height, RGB bytes)."""
-        _, _, w, h = self.geometry(wid)
-        data = self.run("import", "-window", wid, "-depth", "8", "rgb:-").stdout
-        check(len(data) == w * h * 3, f"import gave {len(data)} bytes for a {w}x{h} window")
-        return w, h, data
-
-    def focus(self, wid):
-        self.run("xdotool", "windowfocus", "--sync", wid)
-
-    def keys(self, *names):
-        # Real key events through the XTEST extension, to the focused window.
-        r = self.run("xdotool", "key", "--delay", "30", *names)
-        check(r.returncode == 0, f"xdotool key {names} failed: {r.stderr.decode()}")
-
-
-class Game:
-    def __init__(self, x, tick_log=True, args=()):
-        self.dir = tempfile.TemporaryDirectory()
-        self.log_path = os.path.join(self.dir.name, "ticks")
-        self.err_path = os.path.join(self.dir.name, "stderr")
-        env = dict(x.env)
-        if tick_log:
-            env["TORVANE_TICK_LOG"] = self.log_path
-        self.started = time.monotonic()
-        with open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([tool("TORVANE"), *args], env=env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=err)
-
-    def poll(self):
-        return self.proc.poll()
-
-    def wait(self, timeout):
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the game did not end within {timeout} s")
-
-    def stderr(self):
-        with open(self.err_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
-
-    def log(self):
-        """The tick log: (create time, [(timer, time)]) in seconds."""
-        create, ticks = None, []
-        if os.path.exists(self.log_path):
-            for line in open(self.log_path):
-                w = line.split()
-                if w and w[0] == "create":
-                    create = int(w[1]) / 1e9
-                elif w and w[0] == "tick":
-                    ticks.append((int(w[1]), int(w[2]) / 1e9))
-        return create, ticks
-
-    def wait_ticks(self, timer, count, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if sum(1 for t, _ in self.log()[1] if t == timer) >= count:
-                return
-            check(self.poll() is None, "the game ended early")
-            time.sleep(0.005)
-        raise Failure(f"no {count} ticks of Timer{timer} within {timeout} s")
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+from testkit import (BACKGROUND, CLIENT, FALL_PERIOD, FALL_TICKS, SKIP, TICK, Failure, Game, Skip,  # noqa: E402,F401
+                     XServer, approach_ticks, check, differences, main, reach_tick, rendered_state, tool)
+from endings import grab, steady_shot  # noqa: E402
 
 
 def picture(name):
@@ -171,30 +50,11 @@ def shows_picture(shot, pic, left, top):
     return seen > 0
 
 
-def pixel(shot, x, y):
-    w, _, s = shot
-    i = (y * w + x) * 3
-    return tuple(s[i:i + 3])
-
-
-def dark(rgb):
-    return sum(rgb) < 150
-
-
-def approach_ticks():
-    """How many approach ticks a game with no key pressed lasts, as the simulator plays it."""
-    out = subprocess.run([tool("TORVANE_SIM")], input=b"tick\n" * 400, capture_output=True).stdout.decode()
-    for n, line in enumerate(out.splitlines()):
-        if '"timers":[false,false,true]' in line:
-            return n  # line 0 is start-up, line n the n-th tick
-    raise Failure("the simulator never reached the fall")
-
-
 def with_game(body, tick_log=True):
     x = XServer()
     game = None
     try:
-        game = Game(x, tick_log)
+        game = Game(x, tick_log, record=True)  # the record says which state the window shows
         body(x, game)
     finally:
         if game:
@@ -219,31 +79,12 @@ def case_window():
         check(values[2:2 + 32 * 32] == want, "the window icon is not the bull icon")
 
         game.wait_ticks(1, 2, 5)
-        shot = x.grab(wid)
-        hito1 = picture("hito1")
-        check(shows_picture(shot, hito1, 100, 150), "the karateka (hito1) is not at 100, 150")
-        # Everything but the score, the karateka and the bull's row is background.
-        for y in range(CLIENT[1]):
-            for xx in range(CLIENT[0]):
-                in_text = 200 <= xx < 260 and y < 12
-                in_actors = 150 <= y < 214
-                if not in_text and not in_actors:
-                    check(pixel(shot, xx, y) == BACKGROUND, f"pixel {xx},{y} is {pixel(shot, xx, y)}, not the background")
-        text = [pixel(shot, xx, y) for y in range(12) for xx in range(200, 260)]
-        ink = sum(1 for p in text if dark(p))
-        check(ink > 60, f"only {ink} dark pixels where the score should be")
-        check(all(p in (BACKGROUND, (0, 0, 0)) for p in text), "the score is not crisp black on the background")
+        # The score, the bull and the karateka on the orange, as the renderer draws them.
+        record, shot = steady_shot(x, game, wid)
+        check(record.count("tick") >= 2, f"the record holds only {record.count('tick')} ticks")
+        wrong = differences(shot, rendered_state(record))
+        check(not wrong, f"{len(wrong)} pixels differ from the renderer's picture, first at {wrong[:5]}")
     with_game(body)
-
-
-def reach_tick():
-    """The first approach tick at which the first bull is within reach of a punch (the simulator's count)."""
-    out = subprocess.run([tool("TORVANE_SIM")], input=b"tick\n" * 400, capture_output=True).stdout.decode()
-    for n, line in enumerate(out.splitlines()):
-        v = json.loads(line)["vars"]
-        if n > 0 and v["usiX"][1] - v["hitoX"][1] < 70:
-            return n
-    raise Failure("the simulator's bull never came within reach")
 
 
 def case_punch(keys):
@@ -298,11 +139,14 @@ def case_game_over(dismiss):
               f"GAME OVER after {took:.3f} s, expected {expected:.3f} s ({n} approach ticks + the fall)")
 
         # The final scene is on screen while the message is up: the last fall
-        # frame at (0, -20), and the score.
-        shot = x.grab(game_wid)
+        # frame at (0, -20), and the score. Under the box the server holds
+        # none of the game window's pixels.
+        shot = grab(x, game_wid)
         check(shows_picture(shot, picture("hito8"), 0, -20), "the last fall frame is not at 0, -20")
-        check(sum(1 for y in range(12) for xx in range(200, 260) if dark(pixel(shot, xx, y))) > 60,
-              "the score is gone")
+        gx, gy, _, _ = x.geometry(game_wid)
+        bx, by, bw, bh = x.geometry(box)
+        wrong = differences(shot, rendered_state(game.record()), (bx - gx, by - gy, bw, bh))
+        check(not wrong, f"{len(wrong)} pixels differ from the renderer's picture of the final state, first {wrong[:3]}")
         time.sleep(0.3)
         check(game.poll() is None, "the game ended before the message was dismissed")
         check(len(game.log()[1]) == len(ticks), "a tick ran while the message was up")
@@ -393,20 +237,6 @@ CASES = {
     "cover": case_cover,            # ARG: fall, or game-over (while the message is up)
     "no-display": case_no_display,  # ARG: an unreachable DISPLAY, or unset
 }
-
-def main(cases):
-    """Runs the case named on the command line: ok, FAIL with the reason (exit 1), or SKIP (exit 77)."""
-    if len(sys.argv) < 2 or sys.argv[1] not in cases:
-        sys.exit(f"usage: {os.path.basename(sys.argv[0])} {{{'|'.join(cases)}}} [ARG...]")
-    try:
-        cases[sys.argv[1]](*sys.argv[2:])
-    except Skip as e:
-        print(f"SKIP: {e}")
-        sys.exit(SKIP)
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 """How the real game ends, and what it shows, under hostile conditions.
 
 Each case starts its own Xvfb (display number chosen by the server) and the
-game in it, with the helpers of e2e.py. The cases: what the window shows,
+game in it, with the helpers of tests/support/testkit.py. The cases: what the window shows,
 pixel for pixel against the platform-free renderer, mid-approach and
 mid-flight; the message box (its pixels, its place, its pings, under a window
 manager); the stop signals in each phase; SIGKILL with the box up; the
@@ -25,31 +25,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import CLIENT, SKIP, Failure, Game, XServer, check, main, reach_tick, tool  # noqa: E402
-
-
-
-class RecordedGame(Game):
-    """The game with --record: the file holds every event it has handled."""
-
-    def __init__(self, x, *args):
-        self.dir = tempfile.TemporaryDirectory()
-        self.log_path = os.path.join(self.dir.name, "ticks")
-        self.err_path = os.path.join(self.dir.name, "stderr")
-        self.record_path = os.path.join(self.dir.name, "record")
-        env = dict(x.env, TORVANE_TICK_LOG=self.log_path)
-        self.started = time.monotonic()
-        with open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([tool("TORVANE"), "--record", self.record_path, *args], env=env,
-                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
-
-    def record(self):
-        try:
-            with open(self.record_path) as f:
-                return f.read()
-        except FileNotFoundError:
-            return ""
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testkit import (SKIP, Failure, Game, XServer, check, differences, main, reach_tick,  # noqa: E402,F401
+                     rendered_box, rendered_state, tool, wait_for)
 
 
 def run(body, depth=24, wm=False, args=()):
@@ -63,7 +42,7 @@ def run(body, depth=24, wm=False, args=()):
                                        stderr=subprocess.DEVNULL)
             wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
                      x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode(), 10, "openbox did not start")
-        game = RecordedGame(x, *args)
+        game = Game(x, args=args, record=True)  # the record holds every event the game handled
         body(x, game)
     finally:
         if game:
@@ -74,15 +53,6 @@ def run(body, depth=24, wm=False, args=()):
         x.close()
 
 
-def wait_for(condition, timeout, message):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.01)
-    raise Failure(message)
-
-
 def grab(x, wid):
     """The window's pixels as (width, height, RGB bytes), in one request."""
     r = subprocess.run([tool("X11_HELPER"), "grab", wid], env=x.env, capture_output=True, timeout=10)
@@ -90,41 +60,6 @@ def grab(x, wid):
     header, _, data = r.stdout.partition(b"\n")
     w, h = map(int, header.split())
     return w, h, data
-
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    check(parts[0] == b"P6" and parts[3] == b"255", f"{path} is not a binary PPM")
-    return int(parts[1]), int(parts[2]), parts[4]
-
-
-def rendered_state(record):
-    with tempfile.TemporaryDirectory() as d:
-        out = os.path.join(d, "state.ppm")
-        r = subprocess.run([tool("RENDER_STATE"), out], input=record.encode(), capture_output=True, timeout=20)
-        check(r.returncode == 0, f"render-state failed: {r.stderr.decode()}")
-        return read_ppm(out)
-
-
-def rendered_box(prompt):
-    with tempfile.TemporaryDirectory() as d:
-        out = os.path.join(d, "box.ppm")
-        r = subprocess.run([tool("RENDER_BOX"), out, prompt], capture_output=True, timeout=20)
-        check(r.returncode == 0, f"render-box failed: {r.stderr.decode()}")
-        return read_ppm(out)
-
-
-def differences(shot, expected, hidden=None):
-    """The pixels where the shot and the expected picture differ, outside the `hidden` rectangle (x, y, w, h)."""
-    check(shot[:2] == expected[:2], f"the window is {shot[:2]}, the renderer's picture {expected[:2]}")
-    w = shot[0]
-    bad = [(i // 3 % w, i // 3 // w) for i in range(0, len(shot[2]), 3) if shot[2][i:i + 3] != expected[2][i:i + 3]]
-    if hidden:
-        hx, hy, hw, hh = hidden
-        bad = [(px, py) for px, py in bad if not (hx <= px < hx + hw and hy <= py < hy + hh)]
-    return bad
 
 
 def steady_shot(x, game, wid, tries=40):
@@ -157,7 +92,7 @@ def children(pid):
 
 
 def ticks(game):
-    return len(game.log()[1])
+    return len(game.ticks())
 
 
 def reach_phase(x, game, phase):
@@ -324,13 +259,8 @@ def case_click_flood():
         r = x.run("xdotool", "click", "--repeat", "2000", "--delay", "0", "1")
         check(r.returncode == 0, f"xdotool click failed: {r.stderr.decode()}")
         game.wait_ticks(1, before + 10, 5)
-        late = []
-        for line in open(game.log_path):
-            w = line.split()
-            if w[0] == "tick":
-                late.append((int(w[2]) - int(w[3])) / 1e6)
-        worst = max(late[before:])
-        check(worst < 100, f"a tick came {worst:.0f} ms late during the click flood")
+        worst = max(t.at - t.due for t in game.ticks()[before:])
+        check(worst < 0.1, f"a tick came {worst * 1000:.0f} ms late during the click flood")
         check(game.poll() is None, "the game ended during the click flood")
     run(body)
 

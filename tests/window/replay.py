@@ -12,16 +12,17 @@ handled (which --record writes as they happen). Paths come from the
 environment as for e2e.py and endings.py.
 """
 
-import json
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import Failure, Game, XServer, check, main, reach_tick, tool  # noqa: E402
-from endings import differences, grab, rendered_state  # noqa: E402
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testkit import (Failure, Game, XServer, check, differences, main, reach_tick,  # noqa: E402,F401
+                     rendered_state, simulate, tool)
+from endings import grab  # noqa: E402
 
 
 def read_events(path):
@@ -32,13 +33,6 @@ def read_events(path):
     check(text == "" or lines[0] == "# torvane replay 1", f"the recording does not start with its format line: {text[:40]!r}")
     # A line still being written is not an event yet.
     return [l for l in lines[:-1] if l and not l.startswith("#")]
-
-
-def simulate(events):
-    """torvane-sim's trace of the events, one dict a line."""
-    out = subprocess.run([tool("TORVANE_SIM")], input="".join(e + "\n" for e in events).encode(),
-                         capture_output=True, check=True).stdout.decode()
-    return [json.loads(l) for l in out.splitlines()]
 
 
 def end_with_box(x, game, wid, record):

@@ -1,113 +1,52 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""The game on Wayland without X: a headless sway of its own for each case.
-
-sway runs with its headless backend and its software renderer, as a test
-user of its own (it will not run as root) with a runtime directory of its
-own, so that cases run side by side. grim takes the screenshots, wtype
-presses the keys and swaymsg sets the output's scale, reads where windows
-are and closes them. A first wtype holds the seat's keyboard (and so a
-keymap) for the whole case: SDL cannot start on a seat whose keyboard has
-none. What a screenshot shows is compared with the renderer's picture of
-the same game state, as displays.py does.
+"""The game on Wayland without X: a headless sway of its own for each case
+(tests/support/sway.py: as the unprivileged user nobody, nothing on the
+machine changed). grim takes the screenshots, wtype presses the keys and
+swaymsg reads where windows are and closes them. What a screenshot shows is
+compared with the renderer's picture of the same game state, as displays.py
+does.
 
     wayland.py CASE [ARG]   (see CASES at the end)
 """
 
-import json
 import os
-import shutil
-import signal
-import subprocess
+import re
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displays import Play, Skip, compare, main, need, still_shot  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import sway as compositor  # noqa: E402
+from displays import Play, Skip, compare, main, still_shot  # noqa: E402
 from e2e import CLIENT, Failure, check, reach_tick  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
 
-USER = "torvane-wayland"
-OUTPUT = (1280, 720)
+class Sway(compositor.Sway):
+    """The test's compositor: what it cannot do fails the case, what is missing skips it."""
 
-
-def ensure_user():
-    """The unprivileged user sway runs as, made once on this machine."""
-    if subprocess.run(["id", "-u", USER], capture_output=True).returncode == 0:
-        return
-    if os.geteuid() != 0:
-        raise Skip(f"sway needs a user of its own ({USER}), and only root can add one")
-    subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", USER],
-                   capture_output=True)
-    # Another case may have added it meanwhile.
-    check(subprocess.run(["id", "-u", USER], capture_output=True).returncode == 0, f"could not add the user {USER}")
-
-
-class Sway:
     def __init__(self, scale=1, floating=False):
-        need("sway", "swaymsg", "grim", "wtype", "runuser")
-        if os.geteuid() != 0:
-            raise Skip("the cases start sway as a test user, which takes root")
-        ensure_user()
-        self.dir = tempfile.mkdtemp(prefix="torvane-sway.")
-        os.chmod(self.dir, 0o755)
-        run = os.path.join(self.dir, "run")
-        os.mkdir(run, 0o700)
-        shutil.chown(run, USER)
-        config = os.path.join(self.dir, "config")
-        with open(config, "w") as f:
-            f.write(f"xwayland disable\n"
-                    f"output HEADLESS-1 resolution {OUTPUT[0]}x{OUTPUT[1]} scale {scale}\n"
-                    "default_border none\ndefault_floating_border none\n")
-            if floating:
-                f.write('for_window [app_id="torvane"] floating enable\n')
-        os.chmod(config, 0o644)
-        self.log = open(os.path.join(self.dir, "sway.log"), "wb")
-        self.proc = subprocess.Popen(
-            ["runuser", "-u", USER, "--", "env", "-i", "PATH=/usr/bin:/bin", f"HOME={self.dir}",
-             f"XDG_RUNTIME_DIR={run}", "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
-             "sway", "-c", config],
-            stdout=self.log, stderr=subprocess.STDOUT, cwd=self.dir)
-        self.keyboard = None
-        deadline = time.monotonic() + 15
-        socket = ipc = None
-        while not (socket and ipc):
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                self.close()
-                raise Failure("sway did not start: " + open(self.log.name, errors="replace").read()[-2000:])
-            names = os.listdir(run)
-            socket = next((n for n in names if n.startswith("wayland-") and not n.endswith(".lock")), None)
-            ipc = next((n for n in names if n.startswith("sway-ipc.")), None)
-            time.sleep(0.02)
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SDL_VIDEODRIVER")}
-        self.env = dict(env, XDG_RUNTIME_DIR=run, WAYLAND_DISPLAY=socket, SWAYSOCK=os.path.join(run, ipc))
-        self.keyboard = subprocess.Popen(["wtype", "-k", "Shift_L", "-s", "600000"], env=self.env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while not any(i.get("type") == "keyboard" for i in self.msg("-t", "get_inputs")):
-            check(time.monotonic() < deadline and self.keyboard.poll() is None, "wtype's keyboard did not come")
-            time.sleep(0.02)
-
-    def run(self, *args, **kw):
-        return subprocess.run(args, env=self.env, capture_output=True, timeout=20, **kw)
+        why = compositor.unavailable()
+        if why:
+            raise Skip(why)
+        try:
+            super().__init__(scale=scale, floating=floating)
+        except compositor.SwayError as e:
+            raise Failure(str(e))
 
     def msg(self, *args):
-        r = self.run("swaymsg", "-r", *args)
-        check(r.returncode == 0, f"swaymsg {args} failed: {r.stdout.decode()} {r.stderr.decode()}")
-        return json.loads(r.stdout)
+        try:
+            return super().msg(*args)
+        except compositor.SwayError as e:
+            raise Failure(str(e))
 
     def find(self, matches, what, timeout, game):
         """The rect (x, y, w, h, in the output's own units) of the first visible window `matches`, once it shows."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            stack = [self.msg("-t", "get_tree")]
-            while stack:
-                n = stack.pop()
-                if matches(n) and n.get("visible"):
-                    r, w = n["rect"], n["window_rect"]
-                    if w["width"] and w["height"]:
-                        return r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
-                stack += n.get("nodes", []) + n.get("floating_nodes", [])
+            found = [rect for node, rect in self.windows() if matches(node)]
+            if found:
+                return found[0]
             check(game.poll() is None, f"the game ended (status {game.proc.returncode}): {game.stderr()!r}")
             time.sleep(0.02)
         raise Failure(f"no {what} within {timeout} s")
@@ -121,12 +60,6 @@ class Sway:
         """The window with that title, once it shows."""
         return self.find(lambda n: n.get("name") == title, f"window titled {title!r}", timeout, game)
 
-    def kill(self):
-        """Ends the compositor at once, as a crash would."""
-        for pid in subprocess.run(["pgrep", "-P", str(self.proc.pid)], capture_output=True, text=True).stdout.split():
-            os.kill(int(pid), signal.SIGKILL)
-        self.proc.wait(5)
-
     def grab(self, rect):
         """What the output shows in `rect`, in the output's pixels, as (w, h, RGB)."""
         x, y, w, h = rect
@@ -139,23 +72,13 @@ class Sway:
         r = self.run("wtype", *[a for n in names for a in ("-k", n)])
         check(r.returncode == 0, f"wtype {names} failed: {r.stderr.decode()}")
 
-    def close(self):
-        for p in (self.keyboard, self.proc):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
-        self.log.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
 
-
-def with_sway(body, **kw):
+def with_sway(body, env=None, **kw):
     sway = Sway(**kw)
     play = None
     try:
+        if env:
+            sway.env.update(env)
         play = Play(sway)
         body(sway, play)
     finally:
@@ -170,7 +93,7 @@ def case_tiled():
     """Tiled to the whole output: seen, drawn as large as fits in the middle, on black; closed, status 0."""
     def body(sway, play):
         rect = sway.window(10, play.game)
-        check(rect[2:] == OUTPUT, f"the window was not tiled to the output: {rect}")
+        check(rect[2:] == compositor.OUTPUT, f"the window was not tiled to the output: {rect}")
         play.game.wait_ticks(3, 1, 15)
         script, shot = still_shot(play.recording, lambda: sway.grab(rect))
         placed = compare(shot, script, "the tiled window")
@@ -230,7 +153,7 @@ def case_fullscreen():
 
         windowed = wait_size(CLIENT, "at start")
         alt_enter()
-        rect = wait_size(OUTPUT, "after Alt+Enter")
+        rect = wait_size(compositor.OUTPUT, "after Alt+Enter")
         play.game.wait_ticks(3, 1, 15)
         script, shot = still_shot(play.recording, lambda: sway.grab(rect))
         check(compare(shot, script, "fullscreen") == (2, 164, 99), "not at scale 2 in the middle")
@@ -274,7 +197,37 @@ def case_lost_display(phase):
     with_sway(body, floating=True)
 
 
+# What maps OpenGL into a process: the dispatch libraries and Mesa's drivers.
+# (SDL's own library links libgbm and libwayland-egl, two small shims that
+# come with it at load and load no driver by themselves: they are not counted.)
+OPENGL = re.compile(r"/lib(EGL|GL|GLX|GLESv[12]\w*|OpenGL|glapi)[._]|/dri/|mesa|gallium", re.IGNORECASE)
+
+
+def opengl_mapped(pid):
+    """The OpenGL libraries mapped into process `pid`."""
+    with open(f"/proc/{pid}/maps") as f:
+        paths = {fields[5] for fields in (line.split() for line in f) if len(fields) > 5}
+    return sorted(p for p in paths if OPENGL.search(p))
+
+
+def case_drawing(way):
+    """The window through shared memory maps no OpenGL; SDL's renderer (asked for by name) does. Both draw the game."""
+    def body(sway, play):
+        rect = sway.window(10, play.game)
+        play.game.wait_ticks(3, 1, 15)
+        script, shot = still_shot(play.recording, lambda: sway.grab(rect))
+        check(compare(shot, script, f"the window drawn by {way}") == (1, 0, 0), "not drawn at scale 1 in the corner")
+        mapped = opengl_mapped(play.game.proc.pid)
+        if way == "shm":
+            check(not mapped, f"OpenGL is mapped into the game: {mapped}")
+            check(play.game.stderr() == "", f"the game printed {play.game.stderr()!r}")
+        else:
+            check(mapped, "SDL's renderer ran with no OpenGL mapped: the check would not see it")
+    with_sway(body, env={"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None, floating=True)
+
+
 CASES = {
+    "drawing": case_drawing,  # ARG: shm or sdl
     "box": case_box,
     "lost-display": case_lost_display,  # ARG: approach or box
     "fullscreen": case_fullscreen,

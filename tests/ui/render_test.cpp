@@ -12,7 +12,6 @@
 
 #include "game/form1.h"
 #include "host/form_runtime.h"
-#include "platform/scripted/scripted_game.h"
 #include "ui/font.h"
 #include "ui/form_description.h"
 
@@ -61,18 +60,15 @@ public:
 
 class Scene : public ::testing::Test {
 protected:
-    Scene() : form(Form1Description(), std::ref(pictures)), text(kW, kH), frame(kW, kH) {
-        form.on_print = [this](const PrintedText& p) { text.Print(p); };
-    }
+    Scene() : form(Form1Description(), std::ref(pictures)), frame(kW, kH) {}
     const Frame& Render() {
-        RenderScene(form, text, frame);
+        RenderScene(form, frame);
         return frame;
     }
     const Picture& Pic(const char* name) { return *pictures(name); }
 
     TestPictures pictures;
     Form form;
-    TextLayer text;
     Frame frame;
 };
 
@@ -196,11 +192,11 @@ TEST_F(Scene, APartialRepaintMatchesTheFullSceneInsideAndLeavesTheRest) {
     ShowFrame(form.hito, 1);
     Place(form.hito, 100, 150);
     Frame full(kW, kH);
-    RenderScene(form, text, full);
+    RenderScene(form, full);
     const Rect clips[] = {{190, 0, 40, 20}, {90, 140, 30, 100}, {-10, -10, 30, 30}, {460, 250, 50, 50}, {0, 0, kW, kH}};
     for (const Rect& clip : clips) {
         Frame part(kW, kH);  // all zero: untouched pixels stay zero
-        RenderScene(form, text, part, clip);
+        RenderScene(form, part, clip);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const bool inside = x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h;
@@ -237,15 +233,18 @@ TEST_F(Scene, ANewScoreFullyCoversTheOld) {
     const std::pair<const char*, const char*> cases[] = {{"SCORE 8", "SCORE 9"},
                                                          {"SCORE 9", "SCORE 10"},
                                                          {"SCORE 10", "SCORE 1"}};
-    form.BackColor = kOrange;
     for (const auto& [old_text, new_text] : cases) {
-        TextLayer both(kW, kH), only(kW, kH);
-        both.Print({200, 0, old_text});
-        both.Print({200, 0, new_text});
-        only.Print({200, 0, new_text});
+        Form both(Form1Description(), std::ref(pictures)), only(Form1Description(), std::ref(pictures));
+        for (Form* f : {&both, &only}) {
+            f->BackColor = kOrange;
+            f->CurrentX = 200;
+        }
+        both.Print(old_text);
+        both.Print(new_text);
+        only.Print(new_text);
         Frame a(kW, kH), b(kW, kH);
-        RenderScene(form, both, a);
-        RenderScene(form, only, b);
+        RenderScene(both, a);
+        RenderScene(only, b);
         const int new_right = 200 + 6 * static_cast<int>(std::string(new_text).size());
         for (int y = 0; y < 12; ++y)
             for (int x = 200; x < new_right; ++x)
@@ -293,12 +292,9 @@ TEST(TextLayer, ClipsAtTheEdgesOfTheForm) {
 // The game itself: after each handler, the frames the player would see.
 class GameScene : public ::testing::Test {
 protected:
-    GameScene() : runtime(host, std::ref(pictures)), text(kW, kH), frame(kW, kH) {
-        runtime.form().on_print = [this](const PrintedText& p) { text.Print(p); };
-        runtime.Load();
-    }
+    GameScene() : runtime(host, std::ref(pictures)), frame(kW, kH) { runtime.Load(); }
     const Frame& Render() {
-        RenderScene(runtime.form(), text, frame);
+        RenderScene(runtime.form(), frame);
         return frame;
     }
     // The actor's picture is what the player sees where it stands (the part on the form).
@@ -328,7 +324,6 @@ protected:
     MessageHost host;
     TestPictures pictures;
     FormRuntime runtime;
-    TextLayer text;
     Frame frame;
 };
 

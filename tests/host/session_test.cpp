@@ -31,7 +31,7 @@ std::string Hex(std::uint32_t argb) {
 // differs from a full render of the session's state.
 ::testing::AssertionResult ScreenIsTheScene(const Session& session, const ScriptedBackend& backend) {
     Frame full(session.frame().width(), session.frame().height());
-    RenderScene(session.runtime().form(), session.text(), full);
+    RenderScene(session.runtime().form(), full);
     for (int y = 0; y < full.height(); ++y)
         for (int x = 0; x < full.width(); ++x)
             if (backend.screen().at(x, y) != full.at(x, y))

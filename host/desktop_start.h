@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// How a desktop program starts, the same for every desktop backend:
+//
+//   1. read the command line (--help and --version end here, and a bad
+//      line ends with exit 2);
+//   2. prepare the game: read the replay, check the recording's file
+//      (a bad file ends with one line and exit 2, before any window);
+//   3. start the platform's display, then open the window and start the
+//      game (a failure ends with one line and exit 1);
+//   4. play until the game ends.
+//
+// Nothing is written to disk until step 3 has opened the window: the
+// recording's file is emptied or made in GamePlan::ApplyTo, which the
+// backend calls as the last thing that can fail before the session starts,
+// so a game that cannot start leaves every file as it was. A recording that
+// could not be written whole turns an exit status of 0 into 1.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+
+namespace torvane {
+
+// A desktop backend's part in the start.
+class DesktopGame {
+public:
+    virtual ~DesktopGame() = default;
+    // Starts the platform's display (SDL's video, ...). False with the
+    // reason in `why`.
+    virtual bool StartDisplay(std::string& why) = 0;
+    // Opens the window the options ask for, creates the session on it,
+    // calls plan.ApplyTo(session, why) as the last step that may fail, and
+    // starts the session. False with the reason in `why`.
+    virtual bool Open(const CommandLine& options, GamePlan& plan, std::string& why) = 0;
+    // Plays until the game ends; the session's exit status.
+    virtual int Run() = 0;
+};
+
+// The desktop program, from its arguments (program name first, UTF-8:
+// Utf8Arguments) to its exit status. Every line it prints goes to `out`
+// (--help, --version) or `err` ("torvane: ..."). Call EnsureStandardStreams
+// first thing in main, before anything opens a file.
+int RunDesktopGame(const std::vector<std::string>& args, DesktopGame& game, std::ostream& out, std::ostream& err);
+
+}  // namespace torvane

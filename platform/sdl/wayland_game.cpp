@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/wayland_game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/wayland_message_box.h"
+#include "ui/form_description.h"
+#include "ui/frame_pictures.h"
+
+namespace torvane {
+namespace {
+
+int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
+int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Alt+Enter, as on the other displays: Enter or keypad Enter with Alt held.
+bool IsFullscreenChord(const WaylandKey& key) {
+    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_RETURN2) && (key.shift & 4) != 0;
+}
+
+}  // namespace
+
+WaylandGame::WaylandGame(WaylandDisplay& display) : display_(display), window_(display) {}
+
+bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
+    // A Wayland window's size is in the compositor's units: on an output of
+    // scale 2 it has twice as many pixels, and each game pixel is a whole
+    // block of them. The compositor may make the window larger (a tiling
+    // one gives it its whole tile); the frame is drawn centred, as large as
+    // it fits, either way.
+    const int scale = options.scale ? *options.scale : 1;
+    WaylandWindowOptions window;
+    window.title = std::string(Form1Description().caption);
+    window.width = ClientWidth() * scale;
+    window.height = ClientHeight() * scale;
+    window.fullscreen = options.fullscreen;
+    if (!window_.Open(window, why)) {
+        why = "cannot open the game window: " + why;
+        return false;
+    }
+    try {
+        // The form and its controls. Each frame image names its own picture,
+        // so each picture is decoded here, once, and held by its image.
+        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while loading the pictures";
+        return false;
+    } catch (const std::exception& e) {
+        why = std::string("cannot load the pictures: ") + e.what();
+        return false;
+    }
+    session_->SetTickLog(&log_);
+    if (!plan.ApplyTo(*session_, why)) return false;
+    // Resized, made fullscreen, moved to an output of another scale: show
+    // the last scene again, text and all, and the black around it.
+    window_.on_change = [this] { session_->Expose(); };
+    window_.on_close = [this] { session_->Close(); };
+    display_.on_key = [this](const WaylandKey& key) { Key(key); };
+    session_->Start(Now());
+    log_.FirstPresent(Now());
+    return true;
+}
+
+SchedTime WaylandGame::Now() { return torvane::Now(); }
+
+void WaylandGame::Present(const Frame& frame, std::span<const Rect> rects) { window_.Present(frame, rects); }
+
+void WaylandGame::Key(const WaylandKey& key) {
+    if (key.surface != window_.surface()) return;
+    // The chord's Enter is the runtime's, never the game's, repeats included.
+    if (IsFullscreenChord(key)) {
+        if (!key.repeat) window_.SetFullscreen(!window_.fullscreen());
+        return;
+    }
+    if (const auto code = VirtualKeyCode(key.sym, key.scancode)) session_->Key(*code, key.shift, Now());
+}
+
+void WaylandGame::WaitAndDispatch(std::optional<SchedTime> deadline) { display_.Wait(deadline); }
+
+int WaylandGame::Run() { return RunSession(*session_, *this); }
+
+void WaylandGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
+    std::string why;
+    if (!RunWaylandMessageBox(display_, window_, title, prompt, why))
+        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
+                     prompt.c_str());
+}
+
+void WaylandGame::ShowTitle(const std::string& title) { window_.SetTitle(title); }
+
+void WaylandGame::ReportError(const std::string& message) {
+    std::fprintf(stderr, "torvane: %s\n", message.c_str());
+    const std::string title = std::string(Form1Description().caption) + ": error";
+    std::string why;
+    if (!RunWaylandMessageBox(display_, window_, title, message, why))
+        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
+}
+
+std::unique_ptr<WaylandShmGame> StartWaylandGame() {
+    // The display SDL would pick (X11 first; a driver asked for by name is
+    // SDL's to give).
+    if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || !Set("WAYLAND_DISPLAY")) return nullptr;
+    auto wayland = std::make_unique<WaylandShmGame>();
+    std::string why;
+    if (!wayland->display.Connect(why)) {
+        // No compositor at all: SDL says so in its own words.
+        if (wayland->display.display())
+            std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", why.c_str());
+        return nullptr;
+    }
+    return wayland;
+}
+
+}  // namespace torvane

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/wayland_message_box.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/message_box.h"
+
+namespace torvane {
+namespace {
+
+bool Dismisses(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
+}
+
+// While the box is up it hears the keys, the clicks and the game window's
+// close; the game gets them back afterwards.
+class TakenOver {
+public:
+    TakenOver(WaylandDisplay& display, WaylandWindow& owner)
+        : display_(display),
+          owner_(owner),
+          key_(std::exchange(display.on_key, nullptr)),
+          click_(std::exchange(display.on_click, nullptr)),
+          close_(std::exchange(owner.on_close, nullptr)) {}
+    ~TakenOver() {
+        display_.on_key = std::move(key_);
+        display_.on_click = std::move(click_);
+        owner_.on_close = std::move(close_);
+    }
+    TakenOver(const TakenOver&) = delete;
+    TakenOver& operator=(const TakenOver&) = delete;
+
+private:
+    WaylandDisplay& display_;
+    WaylandWindow& owner_;
+    std::function<void(const WaylandKey&)> key_;
+    std::function<void(const WaylandClick&)> click_;
+    std::function<void()> close_;
+};
+
+}  // namespace
+
+bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const std::string& title,
+                          const std::string& prompt, std::string& why) {
+    const MessageBoxLayout layout(prompt);
+    Frame frame(layout.width(), layout.height());
+    layout.Draw(frame);
+
+    // The box's pixels are as large on the screen as the game's: the game
+    // window's blocks, in the compositor's units.
+    const int units = std::max(1, owner.fit().factor / std::max(1, owner.buffer_scale()));
+    WaylandWindowOptions options;
+    options.title = title;
+    options.width = layout.width() * units;
+    options.height = layout.height() * units;
+    options.fixed = true;
+    options.parent = owner.toplevel();
+
+    const TakenOver taken(display, owner);
+    bool done = false;
+    owner.on_close = [&] { done = true; };
+    WaylandWindow box(display);
+    box.on_close = [&] { done = true; };
+    if (!box.Open(options, why)) return false;
+    box.on_change = [&] { box.PresentWhole(frame); };
+
+    // Only the box takes keys; a held key's repeats dismiss nothing.
+    display.on_key = [&](const WaylandKey& key) {
+        if (key.surface == box.surface() && !key.repeat && Dismisses(key.sym)) done = true;
+    };
+    // A click is a press and a release both on the button.
+    bool pressed_on_ok = false;
+    const auto on_button = [&](double x, double y) {
+        const FrameScale& fit = box.fit();
+        const int px = static_cast<int>(x * box.buffer_scale()) - fit.x;
+        const int py = static_cast<int>(y * box.buffer_scale()) - fit.y;
+        return px >= 0 && py >= 0 && layout.InButton(px / fit.factor, py / fit.factor);
+    };
+    display.on_click = [&](const WaylandClick& click) {
+        if (click.surface != box.surface()) return;
+        const bool on = on_button(click.x, click.y);
+        if (click.pressed) {
+            pressed_on_ok = on;
+            return;
+        }
+        if (pressed_on_ok && on) done = true;
+        pressed_on_ok = false;
+    };
+
+    box.PresentWhole(frame);
+    while (!done) display.Wait(std::nullopt);
+    // The box goes at once; the program ends right after.
+    return true;
+}
+
+}  // namespace torvane

@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: MIT
+# Puts the page together as one file: the shell, the game's WebAssembly as
+# base64 in a script at the top of <head>, and emscripten's JavaScript where
+# the shell says {{{ SCRIPT }}}. The WebAssembly comes first so that the
+# browser compiles it while it parses the rest of the page.
+#   cmake -DSHELL=shell.html -DJS=torvane.js -DWASM=torvane.wasm -DOUT=index.html -P assemble_page.cmake
+foreach(var SHELL JS WASM OUT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "assemble_page.cmake: -D${var}= is missing")
+    endif()
+endforeach()
+
+file(READ ${SHELL} page)
+file(READ ${JS} script)
+execute_process(COMMAND base64 -w0 ${WASM} OUTPUT_VARIABLE wasm OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
+# Inline, a script ends at the first "</script" in it, whatever it means there.
+string(TOLOWER "${script}" lower)
+string(FIND "${lower}" "</script" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "assemble_page.cmake: ${JS} holds \"</script\" and cannot be inlined")
+endif()
+foreach(mark "{{{ WASM }}}" "{{{ SCRIPT }}}")
+    string(FIND "${page}" "${mark}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "assemble_page.cmake: ${SHELL} has no ${mark}")
+    endif()
+endforeach()
+
+string(REPLACE "{{{ WASM }}}" "${wasm}" page "${page}")
+string(REPLACE "{{{ SCRIPT }}}" "<script>\n${script}</script>" page "${page}")
+file(WRITE ${OUT} "${page}")
