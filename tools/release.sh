@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --out) out="${2:?--out needs a folder}"; shift 2 ;;
     --out=*) out="${1#--out=}"; shift ;;
-    -h | --help) sed -n '3,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '3,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "release.sh: unknown argument $1 (--out DIR)" >&2; exit 2 ;;
     esac
 done
@@ -41,6 +41,10 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "release.sh: note: the changes not committed are not in the release (it is of $(git rev-parse --short HEAD))"
 fi
 if [ -n "${TORVANE_SIGN_CERT:-}${TORVANE_SIGN_KEY:-}" ]; then
+    if [ -z "${TORVANE_SIGN_CERT:-}" ] || [ -z "${TORVANE_SIGN_KEY:-}" ]; then
+        echo "release.sh: signing needs both TORVANE_SIGN_CERT and TORVANE_SIGN_KEY" >&2
+        exit 1
+    fi
     for f in "${TORVANE_SIGN_CERT:-}" "${TORVANE_SIGN_KEY:-}"; do
         [ -r "$f" ] || { echo "release.sh: cannot read the signing file '$f'" >&2; exit 1; }
     done
