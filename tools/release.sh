@@ -78,10 +78,12 @@ tar -xzf "$staging/$source_archive" -C "$work"
 src="$work/torvane-$version"
 
 # --- Linux: the unit tests, then the Debian package ------------------------------
-# The build folder's name stays out of the program's debugging information.
+# The build folder's name stays out of the programs' debugging information,
+# for the C of the generated Wayland protocol code as for the C++.
 prefix_map="-ffile-prefix-map=$work=/build"
 cmake -S "$src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTORVANE_BUILD_GAME=ON \
-    -DTORVANE_SANITIZE=OFF -DTORVANE_STYLE_CHECKS=OFF -DCMAKE_CXX_FLAGS="$prefix_map" >/dev/null
+    -DTORVANE_SANITIZE=OFF -DTORVANE_STYLE_CHECKS=OFF -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" \
+    --no-warn-unused-cli >/dev/null
 cmake --build "$work/build" -j"$jobs"
 ctest --test-dir "$work/build" --output-on-failure -j"$jobs" -LE .
 (cd "$work/build" && cpack -G DEB -B "$work/deb")
@@ -90,7 +92,7 @@ cp "$work/deb/torvane_${version}_$arch.deb" "$staging/"
 # --- Windows: the zip and the installer (signed when a certificate is named) ----
 cmake -S "$src" -B "$work/build-windows" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTORVANE_BUILD_GAME=OFF -DTORVANE_SANITIZE=OFF \
-    -DCMAKE_CXX_FLAGS="$prefix_map" >/dev/null
+    -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" --no-warn-unused-cli >/dev/null
 cmake --build "$work/build-windows" -j"$jobs"
 (cd "$work/build-windows" && cpack -G ZIP -B "$work/windows" && cpack -G NSIS -B "$work/windows")
 cp "$work/windows/torvane-$version-win64.zip" "$work/windows/torvane-$version-win64-setup.exe" "$staging/"
