@@ -30,6 +30,12 @@
    SDL's renderer (SDL_VIDEODRIVER=wayland), bench-minimal-wayland (a client
    that writes its own wl_shm buffers: the floor) and bench-minimal-sdl
    (--wayland-seconds each). --wayland-only measures this part alone.
+6. A controller: the same perfect game (--scale-seconds) with a game
+   controller plugged in, an SDL virtual pad that libvirtual-pad (built with
+   the tests) plugs into the game. The game has no device file to wait on
+   for a virtual pad and has SDL read it every 16 ms; a real pad is read
+   only when it has input, so this is the dearer case. --pad-only measures
+   this part alone.
 
 Instrumentation: both programs write TORVANE_TICK_LOG (see
 host/tick_log.h) with CLOCK_MONOTONIC times, the clock Python's
@@ -174,16 +180,19 @@ def plan(sim):
     return presses
 
 
-def play(x, program, seconds, presses, args=()):
-    """Runs `program` in X for `seconds` of play, pressing Z after the planned ticks."""
+def play(x, program, seconds, presses, args=(), extra_env=None, started=None):
+    """Runs `program` in X for `seconds` of play, pressing Z after the planned ticks. `extra_env` is added to
+    its environment; `started(proc)` is called once it runs, before the first press."""
     def focus(proc):
+        if started:
+            started(proc)
         wid = None
         while wid is None and proc.poll() is None:
             wid = x.windows().get("Torvane")
             time.sleep(0.005)
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=x.env)
 
-    return play_in(x.env, program, seconds, presses, args, focus,
+    return play_in(dict(x.env, **(extra_env or {})), program, seconds, presses, args, focus,
                    lambda: subprocess.run(["xdotool", "key", "z"], env=x.env))
 
 
@@ -249,6 +258,8 @@ def main():
     ap.add_argument("--starts", type=int, default=10)
     ap.add_argument("--scale-seconds", type=float, default=30)
     ap.add_argument("--scales-only", action="store_true")
+    ap.add_argument("--pad-only", action="store_true")
+    ap.add_argument("--virtual-pad")
     ap.add_argument("--minimal-wayland")
     ap.add_argument("--wayland-seconds", type=float, default=30)
     ap.add_argument("--wayland-only", action="store_true")
@@ -256,12 +267,16 @@ def main():
     game = a.game or os.path.join(a.build, "torvane")
     minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
     sim = a.sim or os.path.join(a.build, "torvane-sim")
+    virtual_pad = a.virtual_pad or os.path.join(a.build, "tests", "window", "libvirtual-pad.so")
 
     minimal_wayland = a.minimal_wayland or os.path.join(a.build, "bench", "bench-minimal-wayland")
 
     presses = plan(sim)
     if a.scales_only:
         scales(game, presses, a.scale_seconds)
+        return
+    if a.pad_only:
+        with_pad(game, minimal, virtual_pad, presses, a.scale_seconds)
         return
     if a.wayland_only:
         wayland(game, minimal, minimal_wayland, presses, a.wayland_seconds)
@@ -332,6 +347,7 @@ def main():
     row("peak resident memory, game", f"{g['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB", g["rss_kb"] <= 20 * 1024)
     row("peak resident memory, minimal", f"{m['rss_kb'] / 1024:.1f}", "MB", "(yardstick)", True)
     scales(game, presses, a.scale_seconds)
+    with_pad(game, minimal, virtual_pad, presses, a.scale_seconds)
     wayland(game, minimal, minimal_wayland, presses, a.wayland_seconds)
 
 
@@ -409,6 +425,58 @@ def wayland(game, minimal_sdl, minimal_wayland, presses, seconds):
     row("CPU game at --scale 2 / at --scale 1", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
     memory = mb[("game", 2)] / mb[("game", 1)]
     row("peak memory game at --scale 2 / at --scale 1", f"{memory:.2f}", "x", "(shown)", True)
+
+
+def with_pad(game, minimal, virtual_pad, presses, seconds):
+    """The perfect game with a controller plugged in, beside the game without one and the minimal program."""
+    if not os.path.exists(virtual_pad):
+        print(f"The game with a controller: skipped, no {virtual_pad} (build with -DBUILD_TESTING=ON)")
+        return
+    x = start_x()
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            commands = os.path.join(d, "in")
+            os.mkfifo(commands)
+
+            def plug_in(proc):
+                # The library opens its end once the game has started its controllers.
+                deadline = time.monotonic() + 10
+                while True:
+                    try:
+                        fd = os.open(commands, os.O_WRONLY | os.O_NONBLOCK)
+                        break
+                    except OSError:
+                        if proc.poll() is not None or time.monotonic() > deadline:
+                            raise SystemExit("bench: the virtual pad did not start in the game")
+                        time.sleep(0.005)
+                os.write(fd, b"attach 0\n")
+                os.close(fd)
+
+            padded = play(x, game, seconds, presses, extra_env={"LD_PRELOAD": virtual_pad, "TORVANE_VIRTUAL_PAD": d},
+                          started=plug_in)
+            with open(os.path.join(d, "out")) as f:
+                answer = f.read().strip()
+            if answer != "ok attach 0":
+                raise SystemExit(f"bench: the virtual pad answered {answer!r}")
+        plain = play(x, game, seconds, presses)
+        m = play(x, minimal, seconds, None)
+    finally:
+        x.close()
+    cpu = {name: r["steady_cpu"] / r["steady_wall"] * 100 for name, r in
+           (("pad", padded), ("plain", plain), ("minimal", m))}
+    print(f"The game with a controller plugged in under Xvfb, {seconds:.0f} s of play; CPU leaves out the first "
+          f"{STEADY_AFTER:.0f} s")
+    row("CPU steady, game with a controller", f"{cpu['pad']:.2f}", "%", "(shown)", True)
+    row("CPU steady, game without one", f"{cpu['plain']:.2f}", "%", "(shown)", True)
+    row("CPU steady, minimal SDL program", f"{cpu['minimal']:.2f}", "%", "(yardstick)", True)
+    print("  (a virtual pad has no device file to wait on and is read every 16 ms; a real pad wakes the game only")
+    print("  when it has input, so these are the dearer figures)")
+    ratio = cpu["pad"] / cpu["minimal"] if cpu["minimal"] else float("inf")
+    row("CPU ratio game with a controller / minimal", f"{ratio:.2f}", "x", "(shown)", True)
+    ratio = cpu["pad"] / cpu["plain"] if cpu["plain"] else float("inf")
+    row("CPU ratio game with a controller / without", f"{ratio:.2f}", "x", "(shown)", True)
+    row("peak resident memory, game with a controller", f"{padded['rss_kb'] / 1024:.1f}", "MB", "<= 20 MB",
+        padded["rss_kb"] <= 20 * 1024)
 
 
 if __name__ == "__main__":

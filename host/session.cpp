@@ -70,6 +70,9 @@ void Session::Key(std::int16_t code, std::int16_t shift, SchedTime now) {
         return;
     }
     if (replay_ || !schedule_ || !runtime_.accepting()) return;  // a replay plays its own keys
+    // A paused game is frozen: a punch thrown into the pause would land at
+    // an instant no tick could have given it.
+    if (paused_at_) return;
     Record(KeyEvent{code, shift});
     runtime_.KeyDown(code, shift);
     AfterHandler(now);

@@ -68,9 +68,9 @@ public:
     // The time is `now`: raises the tick that is due, if one is. True when a
     // handler was raised.
     bool Due(SchedTime now);
-    // A key-down on the window, auto-repeats included. The Pause key is the
-    // player's Pause (TogglePause): the game never sees it and it is not
-    // recorded.
+    // A key-down on the window, auto-repeats included; none reaches the
+    // game while it is paused. The Pause key is the player's Pause
+    // (TogglePause): the game never sees it and it is not recorded.
     void Key(std::int16_t code, std::int16_t shift, SchedTime now);
     // The player closed the window: the game ends, whatever the phase.
     void Close();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl/controller.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/present.h"
 #include "ui/message_box.h"
@@ -66,7 +67,8 @@ bool Dismisses(SDL_Keycode key) {
 }
 
 // The box's event loop: both windows repainted when uncovered, the box's
-// keys and its OK button heard, until the player dismisses it.
+// keys, its OK button and a controller's face buttons heard, until the
+// player dismisses it.
 class BoxLoop {
 public:
     BoxLoop(SDL_Window* owner, SDL_Window* box, const MessageBoxLayout& layout,
@@ -130,6 +132,9 @@ private:
         case SDL_KEYDOWN:
             // Only the box takes keys; a held key's repeats dismiss nothing.
             return event.key.windowID == box_id_ && !event.key.repeat && Dismisses(event.key.keysym.sym);
+        case SDL_CONTROLLERBUTTONDOWN:
+            // A controller's face button is its OK, as Return is the keyboard's.
+            return IsFaceButton(event.cbutton.button);
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.windowID == box_id_ && event.button.button == SDL_BUTTON_LEFT)
                 pressed_on_ok_ = OnButton(event.button.x, event.button.y);

@@ -20,16 +20,9 @@
 #include "platform/sdl/signals.h"
 #include "platform/sdl/wayland_game.h"
 #include "platform/sdl/x11_backdrop.h"
-#include "ui/form_description.h"
 #include "ui/frame_pictures.h"
 
 namespace torvane {
-namespace {
-
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
-
-}  // namespace
 
 SdlGame::SdlGame() = default;
 
@@ -44,10 +37,22 @@ bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why)
 }
 
 bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why) {
-    const FormDescription& description = Form1Description();
-    const std::string caption(description.caption);
-    const int scale = options.scale ? *options.scale : DefaultScale(ClientWidth(), ClientHeight());
-    const int width = ClientWidth() * scale, height = ClientHeight() * scale;
+    // The form and its controls first: the window is the size of its frame.
+    // Each frame image names its own picture, so each picture is decoded
+    // here, once, and held by its image.
+    try {
+        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while loading the pictures";
+        return false;
+    } catch (const std::exception& e) {
+        why = std::string("cannot load the pictures: ") + e.what();
+        return false;
+    }
+    const int frame_w = session_->frame().width(), frame_h = session_->frame().height();
+    const std::string caption = session_->WindowTitle();
+    const int scale = options.scale ? *options.scale : DefaultScale(frame_w, frame_h);
+    const int width = frame_w * scale, height = frame_h * scale;
     // On X11 the window has a fixed size (SDL windows are not resizable
     // unless asked), no menu. A Wayland compositor decides the size itself
     // (a tiling one gives the window its whole tile), and SDL only takes the
@@ -84,9 +89,6 @@ bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string
                 SDL_FreeSurface(surface);
             }
         }
-        // The form and its controls. Each frame image names its own picture,
-        // so each picture is decoded here, once, and held by its image.
-        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
     } catch (const std::bad_alloc&) {
         why = "out of memory while loading the pictures";
         return false;
@@ -101,6 +103,10 @@ bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string
     session_->Start(Now());
     // Once the first frame is drawn and on its way to the screen.
     log_.FirstPresent(Now());
+    // Controllers, where SDL can have them, else the keyboard alone; after
+    // the first frame, since SDL may take a while to look through the
+    // devices. Those plugged in come as events.
+    pads_.Start();
     return true;
 }
 
@@ -127,7 +133,7 @@ void SdlGame::Relayout() {
     if (w == window_w_ && h == window_h_) return;
     window_w_ = w;
     window_h_ = h;
-    scale_ = FitFrame(ClientWidth(), ClientHeight(), w, h);
+    scale_ = FitFrame(session_->frame().width(), session_->frame().height(), w, h);
     whole_ = true;
 }
 
@@ -154,6 +160,10 @@ void SdlGame::Handle(const SDL_Event& event) {
         if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode))
             session_->Key(*code, ShiftState(event.key.keysym.mod), Now());
         break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:  // once per press: controllers do not repeat
+    case SDL_CONTROLLERBUTTONUP: pads_.Handle(event, *session_, Now()); break;
     default: break;
     }
 }
@@ -177,12 +187,14 @@ void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::s
                      prompt.c_str());
 }
 
+void SdlGame::ShowTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 void SdlGame::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
     const Frame& frame = session_->frame();
     LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_, window_w_,
                          window_h_);
-    const std::string title = std::string(Form1Description().caption) + ": error";
+    const std::string title = session_->runtime().form().Caption() + ": error";
     std::string why;
     if (!RunMessageBox(
             window_, title, message, scale_.factor, [this] { session_->Expose(); }, why))

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The game on SDL2: one window for Form1, its pixels on SDL's native
-// framebuffer, the keyboard, the message box, and the wait between ticks.
-// Everything else is the session's.
+// framebuffer, the keyboard and game controllers, the message box, and the
+// wait between ticks. Everything else is the session's.
 
 #include <SDL.h>
 
@@ -15,6 +15,7 @@
 #include "host/desktop_start.h"
 #include "host/session.h"
 #include "host/tick_log.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/wayland_game.h"
 
@@ -41,6 +42,7 @@ public:
     void Present(const Frame& frame, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
+    void ShowTitle(const std::string& title) override;
 
     // EventWaiter
     SchedTime Now() override;
@@ -58,6 +60,7 @@ private:
     int window_w_ = 0, window_h_ = 0;  // in the window's own pixels
     bool whole_ = true;                // the next present paints the whole window
     std::unique_ptr<Session> session_;
+    GamePads pads_;
     TickLog log_;
     // The game on Wayland's shared memory, when it plays there instead.
     std::unique_ptr<WaylandShmGame> wayland_;

@@ -333,7 +333,8 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
         return;
     }
     // What the game asked for (buffers, acknowledgements) goes out before it sleeps.
-    pollfd fd{wl_display_get_fd(display_), POLLIN, 0};
+    pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {other_fd, POLLIN, 0}};
+    pollfd& fd = fds[0];
     if (wl_display_flush(display_) < 0 && errno == EAGAIN) fd.events |= POLLOUT;
     std::optional<SchedTime> until = deadline;
     if (repeat_at_ && (!until || *repeat_at_ < *until)) until = repeat_at_;
@@ -344,7 +345,7 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
         left.tv_sec = static_cast<time_t>(s.count());
         left.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(rest - s).count());
     }
-    const int ready = ppoll(&fd, 1, until ? &left : nullptr, nullptr);
+    const int ready = ppoll(fds, other_fd >= 0 ? 2 : 1, until ? &left : nullptr, nullptr);
     if (ready > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP))) {
         if (wl_display_read_events(display_) < 0) Lost();
     } else {
@@ -353,6 +354,7 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
     }
     if (wl_display_dispatch_pending(display_) < 0) Lost();
     RepeatDueKeys();
+    if (ready > 0 && other_fd >= 0 && (fds[1].revents & POLLIN) && on_other) on_other();
 }
 
 void WaylandDisplay::Lost() {

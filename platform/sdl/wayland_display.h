@@ -85,6 +85,10 @@ public:
     std::function<void(const WaylandClick&)> on_click;
     // An output changed its scale.
     std::function<void()> on_output_scale;
+    // Another descriptor to wait on beside the compositor's (the game
+    // controllers'), and who hears when it is readable.
+    int other_fd = -1;
+    std::function<void()> on_other;
 
 private:
     struct Output {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/sdl/display.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/wayland_message_box.h"
@@ -68,6 +69,13 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
     display_.on_key = [this](const WaylandKey& key) { Key(key); };
     session_->Start(Now());
     log_.FirstPresent(Now());
+    // Controllers through SDL, which draws nothing here: its events wake
+    // this display's wait. After the first frame, as SDL may take a while
+    // to look through the devices.
+    if (pads_.Start(GamePads::Wait::kOnItsOwn)) {
+        display_.other_fd = pads_.queued_fd();
+        display_.on_other = [this] { pads_.HandleQueued(*session_, Now()); };
+    }
     return true;
 }
 
@@ -112,12 +120,18 @@ std::unique_ptr<WaylandShmGame> StartWaylandGame() {
     if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || !Set("WAYLAND_DISPLAY")) return nullptr;
     auto wayland = std::make_unique<WaylandShmGame>();
     std::string why;
-    if (!wayland->display.Connect(why)) {
+    // libwayland's own complaint about a missing compositor is kept back:
+    // SDL tries again and the game says why in one line of its own.
+    KeepWaylandComplaints();
+    const bool connected = wayland->display.Connect(why);
+    TakeWaylandComplaint();
+    if (!connected) {
         // No compositor at all: SDL says so in its own words.
         if (wayland->display.display())
             std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", why.c_str());
         return nullptr;
     }
+    wayland->game = std::make_unique<WaylandGame>(wayland->display);
     return wayland;
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 // The game on a Wayland desktop through its own connection: the window and
 // the message box drawn through shared memory (see wayland_window.h), the
-// keyboard, and the wait between ticks. Everything else is the session's.
+// keyboard and game controllers, and the wait between ticks. Everything
+// else is the session's.
 
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "host/command_line.h"
 #include "host/session.h"
 #include "host/tick_log.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/wayland_display.h"
 #include "platform/sdl/wayland_window.h"
 
@@ -46,6 +48,7 @@ private:
     WaylandDisplay& display_;
     WaylandWindow window_;
     std::unique_ptr<Session> session_;
+    GamePads pads_;
     TickLog log_;
 };
 
@@ -53,9 +56,9 @@ private:
 // its connection and the game on it.
 struct WaylandShmGame {
     WaylandDisplay display;
-    WaylandGame game{display};
-    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) { return game.Open(options, plan, why); }
-    int Run() { return game.Run(); }
+    std::unique_ptr<WaylandGame> game;  // once connected
+    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) { return game->Open(options, plan, why); }
+    int Run() { return game->Run(); }
 };
 
 // Connects to the Wayland desktop of WAYLAND_DISPLAY, when that is the

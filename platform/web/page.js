@@ -1,31 +1,55 @@
 // SPDX-License-Identifier: MIT
-// The page's side of the game: the canvas and its size, the message box as
-// a <dialog>, the end of a game, and what the page shows of the session it
-// runs. window.torvaneEvents holds the events the game has handled, in the
-// script language the desktop's recordings use (tick, key CODE SHIFT,
-// close), so that a game played here can be played again anywhere;
-// window.torvaneTiming holds when things happened, on performance.now():
-// among them the first frame put on the canvas and the first tick's.
+// The page's side of the game: the canvas and its size, fullscreen, the
+// message box as a <dialog>, the end of a game, the game controllers, and
+// recordings: watched from a #replay= link or a file, saved and linked to
+// once a game has ended. window.torvaneEvents holds the events the game has
+// handled, in the script language the desktop's recordings use (tick, key
+// CODE SHIFT, close), so that a game played here can be played again
+// anywhere; window.torvaneTiming holds when things happened, on
+// performance.now(): among them the first frame put on the canvas and the
+// first tick's.
 var torvanePage = (function () {
+  var container = document.getElementById('screen');
+  var stage = document.getElementById('stage');
   var canvas = document.getElementById('game');
   var context = canvas.getContext('2d', { alpha: false });
+  var pausedLine = document.getElementById('paused');
   var dialog = document.getElementById('message');
   var ended = document.getElementById('ended');
+  var endedText = document.getElementById('ended-text');
+  var again = document.getElementById('again');
+  var save = document.getElementById('save');
+  var copy = document.getElementById('copy');
+  var link = document.getElementById('link');
+  var status = document.getElementById('status');
+  var chooser = document.getElementById('recording-file');
   var gameOver = false;
+  var recording = '';
 
   // The largest whole number of screen pixels to a game pixel that fits
-  // the window, so that every game pixel is the same square block; and the
+  // the stage, so that every game pixel is the same square block; and the
   // game centred on a whole screen pixel, or the blocks would straddle them.
+  // In fullscreen the stage is the whole screen, black around the game.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var room = document.documentElement;
-    var roomWidth = room.clientWidth * ratio, roomHeight = room.clientHeight * ratio;
+    var roomWidth = stage.clientWidth * ratio, roomHeight = stage.clientHeight * ratio;
     var scale = Math.max(1, Math.min(Math.floor(roomWidth / canvas.width), Math.floor(roomHeight / canvas.height)));
     var width = canvas.width * scale, height = canvas.height * scale;
+    var top = offset(roomHeight - height, ratio);
     canvas.style.width = (width / ratio) + 'px';
     canvas.style.height = (height / ratio) + 'px';
     canvas.style.left = offset(roomWidth - width, ratio) + 'px';
-    canvas.style.top = offset(roomHeight - height, ratio) + 'px';
+    canvas.style.top = top + 'px';
+    // The pause line goes under the game, or over the bottom of the stage
+    // when the game fills it; never over the game's picture if there is room.
+    var below = top + height / ratio;
+    if (stage.clientHeight - below >= pausedLine.offsetHeight || pausedLine.hidden) {
+      pausedLine.style.top = below + 'px';
+      pausedLine.style.bottom = '';
+    } else {
+      pausedLine.style.top = '';
+      pausedLine.style.bottom = '0';
+    }
   }
   // Half of `room` screen pixels, in CSS pixels, where a box edge falls
   // exactly on a screen pixel. The browser places boxes in 1/64ths of a CSS
@@ -40,22 +64,40 @@ var torvanePage = (function () {
     return middle / ratio;
   }
   window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('webkitfullscreenchange', fit);
+  // The stage also changes when the bar under it does.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   // A change of zoom changes the pixel ratio without always resizing.
   (function watchRatio() {
     if (!window.matchMedia) return;
     var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-    var again = function () { fit(); watchRatio(); };
-    if (query.addEventListener) query.addEventListener('change', again, { once: true });
+    var refit = function () { fit(); watchRatio(); };
+    if (query.addEventListener) query.addEventListener('change', refit, { once: true });
   })();
   fit();
+
+  // --- Fullscreen: the game's container, from the button or Alt+Enter;
+  // Escape leaves it as the browser always lets it.
+  function toggleFullscreen() {
+    var current = document.fullscreenElement || document.webkitFullscreenElement;
+    var request = container.requestFullscreen || container.webkitRequestFullscreen;
+    var exit = document.exitFullscreen || document.webkitExitFullscreen;
+    var done;
+    if (current && exit) done = exit.call(document);
+    else if (!current && request) done = request.call(container);
+    // A browser may refuse (no fullscreen in a frame, say): the game plays on.
+    if (done && done.catch) done.catch(function () {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
   function showEnded() {
     if (gameOver && !dialog.open) ended.hidden = false;
   }
   // Enter and Escape close the box as OK does; the box is the player's
-  // only way on, so it always closes.
+  // only way on, so it always closes. (Alt+Enter is fullscreen's.)
   dialog.addEventListener('keydown', function (e) {
-    if (e.key === 'Enter' || e.key === 'Escape') {
+    if ((e.key === 'Enter' && !e.altKey) || e.key === 'Escape') {
       e.preventDefault();
       dialog.close();
     }
@@ -67,6 +109,201 @@ var torvanePage = (function () {
   dialog.addEventListener('close', function () {
     window.torvaneTiming.messageClosed = performance.now();
     showEnded();
+  });
+
+  // --- Game controllers: the Gamepad API, polled on animation frames only
+  // while a pad is connected. Each pad with the standard mapping (the only
+  // one whose buttons have known places) hands the game the mask of its
+  // buttons held down whenever it changes.
+  var pads = {};  // index: the last mask handed over
+  var polling = false;
+  function padMask(pad) {
+    var mask = 0;
+    for (var b = 0; b < pad.buttons.length && b < 17; ++b)
+      if (pad.buttons[b].pressed) mask |= 1 << b;
+    return mask >>> 0;
+  }
+  function handPad(index, mask) {
+    if (mask === pads[index] || !started) return;
+    pads[index] = mask;
+    Module._torvane_pad(index, mask);
+  }
+  function pollPads() {
+    var list = navigator.getGamepads ? navigator.getGamepads() : [];
+    var seen = {};
+    for (var i = 0; i < list.length; ++i) {
+      var pad = list[i];
+      if (!pad || !pad.connected || !(pad.index in pads)) continue;
+      seen[pad.index] = true;
+      handPad(pad.index, padMask(pad));
+    }
+    // A pad the browser no longer lists holds nothing down.
+    for (var index in pads) if (!seen[index]) handPad(Number(index), 0);
+    if (Object.keys(pads).length) window.requestAnimationFrame(pollPads);
+    else polling = false;
+  }
+  window.addEventListener('gamepadconnected', function (e) {
+    if (e.gamepad.mapping !== 'standard') return;
+    pads[e.gamepad.index] = 0;
+    if (!polling) {
+      polling = true;
+      window.requestAnimationFrame(pollPads);
+    }
+  });
+  window.addEventListener('gamepaddisconnected', function (e) {
+    if (!(e.gamepad.index in pads)) return;
+    delete pads[e.gamepad.index];
+    if (started) Module._torvane_pad_removed(e.gamepad.index);
+  });
+
+  // --- Recordings. A link carries one in its address as #replay=DATA, the
+  // recording file's bytes in base64url (RFC 4648, section 5), with or
+  // without its '=' padding.
+  var MAX_RECORDING = 16 << 20;  // as the game's own limit
+  var started = false;  // the game's code is running and can take a recording
+  var waiting = null;   // a file dropped before it was
+
+  function fromBase64url(data) {
+    try {
+      data = decodeURIComponent(data);
+    } catch (e) {
+      return null;
+    }
+    if (!/^[A-Za-z0-9_-]*={0,2}$/.test(data)) return null;
+    var bare = data.replace(/=+$/, '');
+    if (bare.length % 4 === 1 || (data.length !== bare.length && data.length % 4 !== 0)) return null;
+    var binary;
+    try {
+      binary = atob(bare.replace(/-/g, '+').replace(/_/g, '/') + '=='.slice(0, (4 - bare.length % 4) % 4));
+    } catch (e) {
+      return null;
+    }
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  function toBase64url(text) {
+    var bytes = new TextEncoder().encode(text), binary = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  // No game: one line says why, with the button to play one.
+  function noGame(line) {
+    gameOver = false;
+    recording = '';
+    if (dialog.open) dialog.close();
+    canvas.style.visibility = 'hidden';
+    pausedLine.hidden = true;
+    status.textContent = '';
+    endedText.textContent = line;
+    again.textContent = 'Play';
+    save.hidden = copy.hidden = link.hidden = true;
+    ended.hidden = false;
+    fit();
+  }
+
+  // Bytes that are no recording, found so here: the game there was ends
+  // too, as when the game finds them so itself.
+  function refuse(line) {
+    if (started) Module._torvane_stop();
+    noGame(line);
+  }
+
+  // Hands the game a recording's bytes to watch; it says itself whether
+  // they are one.
+  function watch(bytes) {
+    if (!started) {
+      waiting = bytes;
+      return;
+    }
+    if (bytes.length > MAX_RECORDING) {
+      refuse('That is not a recording of the game: it is far too large.');
+      return;
+    }
+    var at = Module._torvane_recording_buffer(bytes.length);
+    if (!at) {
+      refuse('There is no room for that recording.');
+      return;
+    }
+    HEAPU8.set(bytes, at);
+    Module._torvane_watch();
+  }
+  // The address's #replay=, if it has one: true when it did (a game or a
+  // line saying why not).
+  function watchLink() {
+    var hash = location.hash;
+    if (hash.indexOf('#replay=') !== 0) return false;
+    var bytes = fromBase64url(hash.slice('#replay='.length));
+    if (!bytes) refuse('That link holds no recording: its #replay= is not base64url.');
+    else if (!bytes.length) refuse('That link holds no recording: its #replay= is empty.');
+    else watch(bytes);
+    return true;
+  }
+  window.addEventListener('hashchange', watchLink);
+
+  function watchFile(file) {
+    if (file.size > MAX_RECORDING) {
+      refuse('That is not a recording of the game: ' + file.name + ' is far too large.');
+      return;
+    }
+    if (!file.size) {
+      refuse('That is not a recording of the game: ' + file.name + ' is empty.');
+      return;
+    }
+    var reader = new FileReader();
+    reader.onload = function () { watch(new Uint8Array(reader.result)); };
+    reader.onerror = function () { refuse('Cannot read ' + file.name + '.'); };
+    reader.readAsArrayBuffer(file);
+  }
+  document.getElementById('watch').addEventListener('click', function () { chooser.click(); });
+  chooser.addEventListener('change', function () {
+    if (chooser.files.length) watchFile(chooser.files[0]);
+    chooser.value = '';
+  });
+  // A file dropped anywhere on the page is watched.
+  document.addEventListener('dragover', function (e) {
+    if (e.dataTransfer && Array.prototype.indexOf.call(e.dataTransfer.types, 'Files') >= 0) {
+      e.preventDefault();
+      e.dataTransfer.dropEffect = 'copy';
+    }
+  });
+  document.addEventListener('drop', function (e) {
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    watchFile(e.dataTransfer.files[0]);
+  });
+
+  // The game just ended, saved as the desktop writes a recording, and its link.
+  save.addEventListener('click', function () {
+    var url = URL.createObjectURL(new Blob([recording], { type: 'text/plain' }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = 'torvane.replay';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  });
+  copy.addEventListener('click', function () {
+    var address = location.href.split('#')[0] + '#replay=' + toBase64url(recording);
+    link.value = address;
+    // Where the clipboard is not the page's to write, the link is shown
+    // to copy by hand.
+    var shown = function () {
+      link.hidden = false;
+      link.focus();
+      link.select();
+      status.textContent = 'Copy the link from the box.';
+    };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      shown();
+      return;
+    }
+    navigator.clipboard.writeText(address).then(function () {
+      status.textContent = 'Link copied.';
+    }, shown);
   });
 
   return {
@@ -83,30 +320,67 @@ var torvanePage = (function () {
       dialog.showModal();
       document.getElementById('message-ok').focus();
     },
-    event: function (line) {
-      window.torvaneEvents.push(line);
+    // Event lines, each ended by a newline, comments left out.
+    events: function (lines) {
+      var list = lines.split('\n');
+      for (var i = 0; i < list.length; ++i)
+        if (list[i] && list[i][0] !== '#') window.torvaneEvents.push(list[i]);
     },
     tick: function (due, at) {
       var timing = window.torvaneTiming;
       timing.ticks.push([due, at]);
       if (timing.firstTickFrame === null) timing.firstTickFrame = performance.now();
     },
-    newGame: function (at) {
+    newGame: function (at, watching) {
       gameOver = false;
+      recording = '';
+      if (dialog.open) dialog.close();
       ended.hidden = true;
+      endedText.textContent = 'The game has ended.';
+      again.textContent = 'Play again';
+      link.hidden = true;
+      canvas.style.visibility = '';
+      pausedLine.hidden = true;
+      document.title = 'Torvane';
+      status.textContent = watching ? 'Watching a recording: the keyboard does not play.' : '';
       window.torvaneEvents = [];
       window.torvaneTiming = {
-        start: at, firstFrame: null, firstTickFrame: null, ticks: [], pauses: [],
+        start: at, firstFrame: null, firstTickFrame: null, ticks: [], pauses: [], playerPauses: [],
         message: null, messageClosed: null, ended: null
       };
     },
-    gameEnded: function () {
+    // The game's recording, as a file holds it: offered to save and to link
+    // to once the player can see that the game is over.
+    gameEnded: function (text) {
       gameOver = true;
+      recording = text;
+      save.hidden = copy.hidden = !/\n[^#\n]/.test(text);
       window.torvaneTiming.ended = performance.now();
       showEnded();
     },
     visibility: function (hidden, at) {
       window.torvaneTiming.pauses.push([hidden ? 'pause' : 'resume', at]);
+    },
+    // The player's Pause: the title says so, and a line under the game.
+    title: function (title, paused, at) {
+      document.title = title;
+      pausedLine.hidden = !paused;
+      fit();
+      window.torvaneTiming.playerPauses.push([paused ? 'pause' : 'resume', at]);
+    },
+    toggleFullscreen: toggleFullscreen,
+    noGame: noGame,
+    // The game's code has started: a recording to watch instead of a game
+    // of its own? True when there was one.
+    start: function () {
+      started = true;
+      if (waiting) {
+        var bytes = waiting;
+        waiting = null;
+        watch(bytes);
+        return true;
+      }
+      return watchLink();
     }
   };
 })();

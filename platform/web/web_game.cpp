@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The game in a web page: a 476x261 canvas for Form1, the page's clock and
-// one timeout for the next tick, the keyboard and taps, a <dialog> for the
-// message box, and a pause while the page is out of sight. Everything else
-// is the session's. The few lines of JavaScript it needs are in page.js.
+// one timeout for the next tick, the keyboard, taps and game controllers, a
+// <dialog> for the message box, and a pause while the page is out of sight.
+// A game can also be watched from a recording (a link or a file), and the
+// recording of each game is kept for the page to save. Everything else is
+// the session's. The JavaScript it needs is in page.js.
 
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
-
-#include <sys/types.h>
 
 #include <cmath>
 #include <cstdint>
@@ -21,8 +21,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/controller.h"
+#include "host/recorder.h"
 #include "host/session.h"
 #include "platform/web/keys.h"
+#include "runtime/key_codes.h"
 #include "ui/form_description.h"
 #include "ui/frame_pictures.h"
 
@@ -30,11 +33,18 @@
 EM_JS(void, page_put, (const std::uint8_t* rgba, int x, int y, int w, int h), { torvanePage.put(rgba, x, y, w, h); });
 EM_JS(void, page_message, (const char* title, const char* prompt),
       { torvanePage.message(UTF8ToString(title), UTF8ToString(prompt)); });
-EM_JS(void, page_event, (const char* line), { torvanePage.event(UTF8ToString(line)); });
+EM_JS(void, page_events, (const char* lines), { torvanePage.events(UTF8ToString(lines)); });
 EM_JS(void, page_tick, (double due_ms, double at_ms), { torvanePage.tick(due_ms, at_ms); });
-EM_JS(void, page_new_game, (double at_ms), { torvanePage.newGame(at_ms); });
-EM_JS(void, page_game_ended, (), { torvanePage.gameEnded(); });
+EM_JS(void, page_new_game, (double at_ms, int watching), { torvanePage.newGame(at_ms, !!watching); });
+EM_JS(void, page_game_ended, (const char* recording), { torvanePage.gameEnded(UTF8ToString(recording)); });
 EM_JS(void, page_visibility, (int hidden, double at_ms), { torvanePage.visibility(hidden, at_ms); });
+EM_JS(void, page_title, (const char* title, int paused, double at_ms),
+      { torvanePage.title(UTF8ToString(title), !!paused, at_ms); });
+EM_JS(void, page_toggle_fullscreen, (), { torvanePage.toggleFullscreen(); });
+EM_JS(void, page_no_game, (const char* line), { torvanePage.noGame(UTF8ToString(line)); });
+// Whether the page had a recording to watch at its start (its address's
+// #replay=, or a file dropped while it loaded) and has begun on it.
+EM_JS(int, page_start, (), { return torvanePage.start(); });
 
 namespace torvane {
 namespace {
@@ -50,33 +60,9 @@ bool PageHidden() {
     return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
 }
 
-// Where a game's recording goes: each event line, as the Recorder writes
-// it, to the page's event list (window.torvaneEvents). The format line is
-// left out.
-class EventSink {
-public:
-    static FILE* Open(EventSink* sink) {
-        cookie_io_functions_t io{};
-        io.write = &EventSink::Write;
-        io.close = [](void*) { return 0; };
-        return fopencookie(sink, "w", io);
-    }
-
-private:
-    static ssize_t Write(void* cookie, const char* data, size_t size) {
-        auto* self = static_cast<EventSink*>(cookie);
-        for (size_t i = 0; i < size; ++i) {
-            if (data[i] != '\n') {
-                self->line_ += data[i];
-                continue;
-            }
-            if (!self->line_.empty() && self->line_[0] != '#') page_event(self->line_.c_str());
-            self->line_.clear();
-        }
-        return static_cast<ssize_t>(size);
-    }
-    std::string line_;
-};
+// The largest recording the page takes: hours of play are well under a
+// megabyte, and anything larger is not a recording of this game.
+constexpr std::size_t kMaxRecordingBytes = 16u << 20;
 
 // The frame pictures, decoded only once the first frame is out: start-up
 // shows the orange form alone, and decoding them first would hold that
@@ -130,26 +116,66 @@ public:
         emscripten_set_click_callback("#again", this, true, &WebGame::OnPlayAgain);
     }
 
-    // A fresh game from start-up: the first frame is shown at once and the
-    // first tick is armed.
-    void NewGame() {
-        Disarm();
-        session_.reset();
-        recorder_.reset();
+    // A fresh game from start-up, played from the keyboard, taps and pads.
+    void NewGame() { Begin(std::nullopt); }
+
+    // A game played from a recording's bytes, as --replay plays a file; the
+    // player's input does not play. Bytes that are not a recording end the
+    // game there was and say why, on one line.
+    void Watch(std::string_view bytes) {
+        std::string error;
+        std::optional<std::vector<ScriptEvent>> events = ReadRecording(bytes, error);
+        if (!events) {
+            Stop();
+            page_no_game(("That is not a recording of the game: " + error).c_str());
+            return;
+        }
+        Begin(std::move(*events));
+    }
+
+    // Where the page puts a recording's bytes before Watch.
+    char* RecordingBuffer(int size) {
+        if (size < 0 || static_cast<std::size_t>(size) > kMaxRecordingBytes) return nullptr;
+        pending_.assign(static_cast<std::size_t>(size), '\0');
+        return pending_.data();
+    }
+    void WatchBuffer() { Watch(pending_); }
+
+    // Pad `pad` (the Gamepad API's index) now holds these buttons of the
+    // standard layout down (bit N for button N). While the game is paused
+    // only Start does anything, as only the Pause key does.
+    void Pad(int pad, std::uint32_t buttons) {
+        const auto actions = controllers_.Poll(pad, buttons);
+        if (!Running() || (!actions[0] && !actions[1]) || !PicturesReady()) return;
+        const SchedTime now = ToSched(NowMs());
+        for (const std::optional<PadAction>& action : actions) {
+            if (!action || (*action == PadAction::kPunch && session_->paused())) continue;
+            ApplyPadAction(*session_, *action, now);
+        }
+        AfterHandler();
+    }
+    void PadRemoved(int pad) { controllers_.Removed(pad); }
+
+private:
+    // A game from start-up: the first frame is shown at once and the first
+    // tick is armed. With `replay` it plays that recording.
+    void Begin(std::optional<std::vector<ScriptEvent>> replay) {
+        Stop();
         const double now = NowMs();
-        page_new_game(now);
-        sink_ = std::make_unique<EventSink>();
-        if (FILE* file = EventSink::Open(sink_.get())) recorder_ = std::make_unique<Recorder>(file);
+        page_new_game(now, replay.has_value());
+        recorder_ = std::make_unique<Recorder>();
+        published_ = recorder_->text().size();  // the format line: the page's event list leaves it out
         try {
             // Each frame image names its own picture: sized here, decoded
             // once the first frame is out.
             session_ = std::make_unique<Session>(*this, [this](std::string_view name) { return pictures_.Load(name); });
         } catch (const std::exception& e) {
             ReportError(std::string("cannot load the pictures: ") + e.what());
-            page_game_ended();
+            page_game_ended("");
             return;
         }
-        if (recorder_) session_->SetRecorder(recorder_.get());
+        session_->SetRecorder(recorder_.get());
+        if (replay) session_->SetReplay(std::move(*replay));
         session_->Start(ToSched(now));
         // A page opened behind another tab starts paused, on its first frame.
         if (PageHidden()) {
@@ -160,6 +186,14 @@ public:
         // The frame is on the canvas: the browser shows it before it runs
         // this, then the pictures are decoded, well before the first tick.
         if (pictures_.pending()) emscripten_set_timeout(&WebGame::OnDecodePictures, 0, this);
+    }
+
+public:
+    // No game: the one there was ends where it is.
+    void Stop() {
+        Disarm();
+        session_.reset();
+        recorder_.reset();
     }
 
     // Backend
@@ -193,6 +227,12 @@ public:
         page_message(caption.c_str(), message.c_str());
     }
 
+    // The player paused or went on: the page says so under the game and in
+    // its title; the game's own picture stays as it is.
+    void ShowTitle(const std::string& title) override {
+        page_title(title.c_str(), session_ && session_->player_paused(), NowMs());
+    }
+
 private:
     bool Running() const { return session_ && !session_->ended(); }
 
@@ -201,8 +241,9 @@ private:
     void AfterHandler() {
         Disarm();
         if (!session_) return;
+        PublishEvents();
         if (session_->ended()) {
-            page_game_ended();
+            page_game_ended(recorder_->text().c_str());
             return;
         }
         const std::optional<SchedTime> deadline = session_->NextDeadline();
@@ -212,6 +253,14 @@ private:
         // same (the clocks differ by a rounding) is armed again for the rest.
         const double wait = std::ceil(ToMs(*deadline) - NowMs());
         timeout_ = emscripten_set_timeout(&WebGame::OnTimeout, wait > 0 ? wait : 0, this);
+    }
+
+    // The events handled since the last call, to the page's event list.
+    void PublishEvents() {
+        const std::string& text = recorder_->text();
+        if (published_ >= text.size()) return;
+        page_events(text.c_str() + published_);
+        published_ = text.size();
     }
 
     void Disarm() {
@@ -230,9 +279,8 @@ private:
         } catch (const std::exception& e) {
             ReportError(std::string("cannot load the pictures: ") + e.what());
         }
-        Disarm();
-        session_.reset();
-        page_game_ended();
+        Stop();
+        page_game_ended("");
         return false;
     }
 
@@ -254,10 +302,18 @@ private:
     // Every key-down goes to the game while it runs, auto-repeats too, and
     // the browser's own use of the key is cancelled then; once the game has
     // ended the keys are the page's again (the dialog's Enter and Escape).
+    // Alt+Enter is the page's at any time: fullscreen on or off. While the
+    // game is paused only the Pause key reaches it, to go on.
     static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self_ptr) {
         auto* self = static_cast<WebGame*>(self_ptr);
-        if (!self->Running() || self->session_->paused()) return EM_FALSE;
-        if (const auto code = WebVirtualKeyCode(static_cast<int>(e->keyCode), e->code)) {
+        const auto code = WebVirtualKeyCode(static_cast<int>(e->keyCode), e->code);
+        if (code == keys::kEnter && e->altKey) {
+            if (!e->repeat) page_toggle_fullscreen();
+            return EM_TRUE;
+        }
+        if (!self->Running()) return EM_FALSE;
+        if (self->session_->paused() && code != keys::kPause) return EM_FALSE;
+        if (code) {
             if (!self->PicturesReady()) return EM_TRUE;
             self->session_->Key(*code, WebShiftState(e->shiftKey, e->ctrlKey, e->altKey), ToSched(NowMs()));
             self->AfterHandler();
@@ -311,20 +367,35 @@ private:
     }
 
     DeferredPictures pictures_;
-    std::unique_ptr<EventSink> sink_;
-    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Recorder> recorder_;  // the game's recording, in memory
+    std::size_t published_ = 0;           // how much of it the page's event list has
     std::unique_ptr<Session> session_;
+    Controllers controllers_;
+    std::string pending_;  // a recording the page handed over, before Watch
     long timeout_ = 0;
     std::vector<std::uint8_t> rgba_;
 };
 
+// The game lives as long as the page: it is never destroyed.
+WebGame* the_game = nullptr;
+
 }  // namespace
 }  // namespace torvane
 
+// What page.js calls: a recording to watch (its bytes copied into the buffer
+// first), no game at all (for a link that holds no recording), and the game
+// controllers, polled on animation frames.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE char* torvane_recording_buffer(int size) { return torvane::the_game->RecordingBuffer(size); }
+EMSCRIPTEN_KEEPALIVE void torvane_watch() { torvane::the_game->WatchBuffer(); }
+EMSCRIPTEN_KEEPALIVE void torvane_stop() { torvane::the_game->Stop(); }
+EMSCRIPTEN_KEEPALIVE void torvane_pad(int pad, std::uint32_t buttons) { torvane::the_game->Pad(pad, buttons); }
+EMSCRIPTEN_KEEPALIVE void torvane_pad_removed(int pad) { torvane::the_game->PadRemoved(pad); }
+}
+
 int main() {
-    // The game lives as long as the page: nothing here is ever destroyed.
-    auto* game = new torvane::WebGame;
-    game->NewGame();
-    game->Listen();
+    torvane::the_game = new torvane::WebGame;
+    if (!page_start()) torvane::the_game->NewGame();
+    torvane::the_game->Listen();
     return 0;
 }

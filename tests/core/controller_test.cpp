@@ -91,12 +91,15 @@ TEST_F(PauseTest, ThePauseKeyStopsTheClockAndIsNeitherSeenNorRecorded) {
     EXPECT_TRUE(session.player_paused());
     EXPECT_FALSE(session.NextDeadline());
     EXPECT_EQ(session.WindowTitle(), "Torvane (paused)");
-    session.Key(keys::kZ, 0, due);  // a key while paused still reaches the game
+    session.Key(keys::kZ, 0, due);  // the game is frozen: not seen, not recorded
+    ApplyPadAction(session, PadAction::kPunch, due);
     session.Key(keys::kPause, 0, due + std::chrono::seconds(30));
     EXPECT_FALSE(session.paused());
     EXPECT_EQ(session.WindowTitle(), "Torvane");
     EXPECT_EQ(backend.titles, (std::vector<std::string>{"Torvane (paused)", "Torvane"}));
     EXPECT_EQ(session.NextDeadline(), due + std::chrono::seconds(30) + milliseconds(5));
+    EXPECT_EQ(recorder.text(), std::string(kReplayFormatLine) + "\ntick\n");
+    session.Key(keys::kZ, 0, due + std::chrono::seconds(30));
     EXPECT_EQ(recorder.text(), std::string(kReplayFormatLine) + "\ntick\nkey 90 0\n");
 }
 

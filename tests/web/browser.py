@@ -161,8 +161,9 @@ class Browser:
         self.send("Page.navigate", {"url": url})
         self.wait_event("Page.loadEventFired")
 
-    def evaluate(self, expression):
-        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+    def evaluate(self, expression, await_promise=False):
+        result = self.send("Runtime.evaluate",
+                           {"expression": expression, "returnByValue": True, "awaitPromise": await_promise})
         if "exceptionDetails" in result:
             raise ProtocolError("page script failed: %s" % json.dumps(result["exceptionDetails"])[:500])
         return result["result"].get("value")

@@ -3,7 +3,9 @@
 """The game's web page in headless Chromium, one case a run:
 
   page_test.py first-frame | mid-game | from-disk | pixel-ratio | punch-key | punch-tap | punch-click |
-               game-over-enter | game-over-escape | game-over-ok | hidden
+               game-over-enter | game-over-escape | game-over-ok | hidden |
+               pad | pause-key | fullscreen-key | fullscreen-button |
+               replay-link | replay-bad | save | copy-link | watch-drop | watch-button
 
 The page is served from 127.0.0.1 by the test and driven over the DevTools
 protocol's pipe. The page lists the events its game has handled
@@ -141,9 +143,10 @@ def ticks(events):
 # --- The page ---------------------------------------------------------------
 
 class Page:
-    def __init__(self, start_hidden=False, from_disk=False, pixel_ratio=None):
+    def __init__(self, start_hidden=False, from_disk=False, pixel_ratio=None, fragment="", scripts=(),
+                 first_frame=True, window=WINDOW, screen=None):
         self.server = Server(os.environ["TORVANE_WEB_PAGE"])
-        self.browser = Browser(*WINDOW)
+        self.browser = Browser(*window, extra_flags=["--screen-info={%dx%d}" % screen] if screen else [])
         try:
             self.browser.open_page()
             self.browser.send("Network.enable")
@@ -152,12 +155,16 @@ class Page:
                     "width": WINDOW[0], "height": WINDOW[1], "deviceScaleFactor": pixel_ratio, "mobile": False})
             self.browser.send("Page.addScriptToEvaluateOnNewDocument",
                               {"source": VISIBILITY_SCRIPT % ("true" if start_hidden else "false")})
+            for source in scripts:
+                self.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
             if from_disk:
                 path = os.path.join(os.path.abspath(os.environ["TORVANE_WEB_PAGE"]), "index.html")
-                self.browser.navigate("file://" + path)
+                self.address = "file://" + path
             else:
-                self.browser.navigate(self.server.origin + "/index.html")
-            self.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the first frame")
+                self.address = self.server.origin + "/index.html"
+            self.browser.navigate(self.address + fragment)
+            if first_frame:
+                self.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the first frame")
         except BaseException:
             self.close()
             raise
@@ -479,6 +486,427 @@ def case_hidden():
         page.close()
 
 
+# --- Controllers, Pause, fullscreen -------------------------------------------
+
+# navigator.getGamepads as the test sets it: pads it connects and whose
+# buttons it holds down, each with the standard mapping unless told, and
+# the number of times the page has asked for them.
+GAMEPAD_SCRIPT = """(function () {
+  var pads = [null, null, null, null];
+  window.testPadPolls = 0;
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {configurable: true, value: function () {
+    ++window.testPadPolls;
+    return pads.slice();
+  }});
+  function announce(kind, pad) {
+    var e = new Event(kind);
+    Object.defineProperty(e, 'gamepad', {value: pad});
+    window.dispatchEvent(e);
+  }
+  window.testPad = {
+    connect: function (index, mapping) {
+      var buttons = [];
+      for (var b = 0; b < 17; ++b) buttons.push({pressed: false, touched: false, value: 0});
+      pads[index] = {index: index, id: 'test pad ' + index, mapping: mapping, connected: true,
+                     timestamp: performance.now(), axes: [0, 0, 0, 0], buttons: buttons};
+      announce('gamepadconnected', pads[index]);
+    },
+    set: function (index, button, down) {
+      pads[index].buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+      pads[index].timestamp = performance.now();
+    },
+    disconnect: function (index) {
+      var pad = pads[index];
+      pads[index] = null;
+      pad.connected = false;
+      announce('gamepaddisconnected', pad);
+    }
+  };
+})();"""
+
+SOUTH, EAST, START = 0, 1, 9
+
+
+def pad_polls_counted(page, frames=5):
+    """How many times the page asked for the pads over a few animation frames."""
+    before = page.js("testPadPolls")
+    page.js("new Promise(function (done) { var n = %d; (function next() { if (--n < 0) done(); "
+            "else requestAnimationFrame(next); })(); })" % frames)
+    time.sleep(0.2)
+    return page.js("testPadPolls") - before
+
+
+def key_events(events):
+    return [e for e in events if e != "tick"]
+
+
+def case_pad():
+    page = Page(scripts=[GAMEPAD_SCRIPT])
+    try:
+        # No pad, no polling; a pad of no known layout is not polled either.
+        check(pad_polls_counted(page) == 0, "the page polls for pads with none connected")
+        page.js("testPad.connect(1, '')")
+        check(pad_polls_counted(page) == 0, "the page polls a pad without the standard mapping")
+        page.js("testPad.set(1, 0, true)")
+        page.js("testPad.connect(0, 'standard')")
+        check(pad_polls_counted(page) > 0, "the page does not poll the standard pad")
+        page.wait_ticks(PRESS_AFTER)
+        # The south button, held down over many frames: one press of Z.
+        page.js("testPad.set(0, %d, true)" % SOUTH)
+        page.wait_for("torvaneEvents.indexOf('key 90 0') >= 0", "the pad's press in the game's events")
+        events = page.events()
+        at = ticks(events[:events.index("key 90 0")])
+        check(at in LANDS, "the press reached the game after tick %d, too late for the test to judge" % at)
+        page.wait_ticks(at + 8)
+        events = expect_shows(page, "the bull's flight after a pad's press")
+        check(key_events(events) == ["key 90 0"], "a held button made the keys %r" % key_events(events))
+        check(sim_trace(events)[-1]["timers"] == [False, True, False], "the pad's punch did not land")
+        # Another face button going down is another press (the game ignores
+        # it while the punch is out); letting go and pressing again is too.
+        page.js("testPad.set(0, %d, true)" % EAST)
+        page.wait_for("torvaneEvents.filter(function (e) { return e === 'key 90 0'; }).length == 2",
+                      "the east button's press")
+        page.js("testPad.set(0, %d, false); testPad.set(0, %d, false)" % (SOUTH, EAST))
+        time.sleep(0.1)
+        check(page.events().count("key 90 0") == 2, "letting go of the buttons pressed Z")
+
+        # Start pauses: the line under the game and the title say so, no
+        # tick comes, and a face button does nothing until Start again.
+        page.js("testPad.set(0, %d, true)" % START)
+        page.wait_for("document.title == 'Torvane (paused)'", "the paused title")
+        page.js("testPad.set(0, %d, false)" % START)
+        check(not page.js("document.getElementById('paused').hidden"), "no line says the game is paused")
+        paused = page.events()
+        page.js("testPad.set(0, %d, true)" % SOUTH)
+        time.sleep(0.5)
+        page.js("testPad.set(0, %d, false)" % SOUTH)
+        time.sleep(0.1)
+        check(page.events() == paused, "the game went on while paused: %r" % page.events()[len(paused):])
+        expect_shows(page, "the paused game")
+        page.js("testPad.set(0, %d, true)" % START)
+        page.wait_for("document.title == 'Torvane'", "the title after going on")
+        check(page.js("document.getElementById('paused').hidden"), "the paused line stayed")
+        page.wait_ticks(ticks(paused) + 3)
+        check(key_events(page.events()) == key_events(paused), "Start was recorded as a key")
+
+        # Gone: the page stops polling, and a pad that comes back starts
+        # with nothing held.
+        page.js("testPad.disconnect(0)")
+        page.js("testPad.disconnect(1)")
+        time.sleep(0.1)
+        check(pad_polls_counted(page) == 0, "the page still polls once the pads have gone")
+    finally:
+        page.close()
+
+
+def case_pause_key():
+    page = Page()
+    try:
+        page.wait_ticks(10)
+        page.key(19, "Pause", "Pause")
+        page.wait_for("document.title == 'Torvane (paused)'", "the paused title")
+        line = page.js("(function () { var p = document.getElementById('paused'), g = document.getElementById('game');"
+                       " var a = p.getBoundingClientRect(), b = g.getBoundingClientRect();"
+                       " return [p.hidden, p.textContent, a.top >= b.bottom]; })()")
+        check(not line[0] and "Paused" in line[1], "while paused the page shows %r" % (line,))
+        check(line[2], "the paused line lies over the game's picture")
+        paused = page.events()
+        # While paused only the Pause key reaches the game.
+        page.key(90, "z", "KeyZ", "z")
+        time.sleep(1.0)
+        check(page.events() == paused, "the game went on while paused: %r" % page.events()[len(paused):])
+        expect_shows(page, "the paused game")
+        page.key(19, "Pause", "Pause")
+        page.wait_for("document.title == 'Torvane'", "the title after going on")
+        page.wait_ticks(ticks(paused) + 3)
+        events = page.events()
+        check(key_events(events) == [], "the Pause key or a Z pressed while paused reached the game: %r"
+              % key_events(events))
+        # The timer went on where it was: the next tick came as much later
+        # as the game was paused (the screenshot's own hidden spell inside it
+        # changes nothing).
+        timing = page.js("torvaneTiming")
+        (_, paused_at), (_, resumed_at) = timing["playerPauses"]
+        before = [t for t in timing["ticks"] if t[1] <= paused_at]
+        after = [t for t in timing["ticks"] if t[1] >= resumed_at]
+        pending = before[-1][0] + TICK_MS
+        while pending <= before[-1][1]:
+            pending += TICK_MS
+        expected = pending + (resumed_at - paused_at)
+        check(abs(after[0][0] - expected) < 0.5, "the first tick after the pause was due at %.3f ms, not %.3f ms"
+              % (after[0][0], expected))
+    finally:
+        page.close()
+
+
+def fullscreen_element(page):
+    return page.js("(document.fullscreenElement || {}).id || null")
+
+
+# A screen on which the game fits twice over in fullscreen, and a window on
+# it in which it fits only once beside the page's bar.
+SMALL_SCREEN = (960, 600)
+
+
+def alt_enter(page):
+    page.browser.send("Input.dispatchKeyEvent", {
+        "type": "keyDown", "modifiers": 1, "windowsVirtualKeyCode": 13, "key": "Enter", "code": "Enter"})
+
+
+def case_fullscreen(how):
+    page = Page(window=SMALL_SCREEN, screen=SMALL_SCREEN)
+    try:
+        page.wait_ticks(5)
+        check(page.canvas_box()[2] == WIDTH, "beside the bar the game is %g pixels wide" % page.canvas_box()[2])
+        {"key": lambda: alt_enter(page), "button": lambda: page.click("#fullscreen")}[how]()
+        page.wait_for("!!document.fullscreenElement", "fullscreen")
+        check(fullscreen_element(page) == "screen", "fullscreen is %r, not the game's container"
+              % fullscreen_element(page))
+        page.wait_ticks(ticks(page.events()) + 2)
+        # The whole screen is the game's: twice its size, centred, black
+        # around it, and the picture the renderer's.
+        page.wait_for("document.getElementById('game').getBoundingClientRect().width == %d" % (2 * WIDTH),
+                      "the game at twice its size")
+        events, scale, (width, height, shown) = page.screenshot()
+        ew, eh, expected = render_state(events, scale)
+        check((width, height, shown) == (ew, eh, expected), "in fullscreen the page does not show the game")
+        around = page.js("getComputedStyle(document.getElementById('screen')).backgroundColor")
+        check(around == "rgb(0, 0, 0)", "around the game in fullscreen is %s" % around)
+        x, y, w, h, _ = page.canvas_box()
+        room = page.js("[innerWidth, innerHeight]")
+        check((x, y) == ((room[0] - w) // 2, (room[1] - h) // 2),
+              "in a %dx%d screen the game is %gx%g at %g,%g" % (room[0], room[1], w, h, x, y))
+        # Alt+Enter leaves, and was never the game's.
+        alt_enter(page)
+        page.wait_for("!document.fullscreenElement", "the end of fullscreen")
+        page.wait_for("document.getElementById('game').getBoundingClientRect().width == %d" % WIDTH,
+                      "the game back beside the bar")
+        check(all(not e.startswith("key 13") for e in page.events()), "Alt+Enter reached the game")
+        expect_shows(page, "after fullscreen")
+    finally:
+        page.close()
+
+
+# --- Recordings -----------------------------------------------------------------
+
+def landing_recording(extra_ticks=400):
+    """A recording that lands the first bull's punch, as the desktop writes one."""
+    return ["# torvane replay 1"] + ["tick"] * (PRESS_AFTER) + ["key 90 0"] + ["tick"] * extra_ticks
+
+
+def base64url(data, padded=False):
+    text = base64.urlsafe_b64encode(data).decode()
+    return text if padded else text.rstrip("=")
+
+
+def script_events(lines):
+    return [line for line in lines if line and not line.startswith("#")]
+
+
+def watch_to_end(page, recording, what):
+    """The watched game plays the recording to its GAME OVER, as torvane-sim
+    does, and the keyboard does not play; then its box is closed and the
+    last picture is compared with the renderer's."""
+    page.wait_ticks(3)
+    check("Watching a recording" in page.js("document.getElementById('status').textContent"),
+          "%s: the page does not say it is watching a recording" % what)
+    page.key(90, "z", "KeyZ", "z")
+    page.wait_for("document.getElementById('message').open", "%s: the message box" % what, timeout=30)
+    events = page.events()
+    wanted = script_events(recording)
+    check(events == wanted[:len(events)], "%s: the page played other events than the recording's" % what)
+    final = sim_trace(events)[-1]
+    prompt = page.js("document.getElementById('message-prompt').textContent")
+    check(final["ended"] and final["msgbox"]["prompt"] == prompt == "SCORE 1",
+          "%s: the box says %r, torvane-sim %r" % (what, prompt, final["msgbox"]))
+    page.click("#message-ok")
+    page.wait_for("!document.getElementById('ended').hidden", "%s: the end of the game" % what)
+    expect_shows(page, "%s: the last picture" % what)
+    return events
+
+
+def case_replay_link():
+    recording = landing_recording()
+    data = base64url("".join(line + "\n" for line in recording).encode())
+    page = Page(fragment="#replay=" + data)
+    try:
+        watch_to_end(page, recording, "a #replay= link")
+    finally:
+        page.close()
+
+
+# Addresses that hold no recording, and the line the page shows for each.
+BAD_LINKS = [
+    ("#replay=", "is empty"),
+    ("#replay=not*base64", "not base64url"),
+    ("#replay=QUJDRA===", "not base64url"),  # padding past a whole quantum
+    ("#replay=Q", "not base64url"),          # one character over a whole number of bytes
+    ("#replay=" + base64url(b"hello, world\n"), "line 1 is not a script line"),
+    ("#replay=" + base64url(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), "line 1 is not a script line"),
+    ("#replay=" + base64url(b"# torvane replay 1\ntick\nkey ninety\n", padded=True), "line 3"),
+]
+
+
+def case_replay_bad():
+    exceptions = []
+    page = Page(fragment=BAD_LINKS[0][0], first_frame=False)
+    try:
+        for n, (fragment, says) in enumerate(BAD_LINKS):
+            if n:  # the same page given another link: its hash changes
+                page.js("location.hash = %s" % json.dumps(fragment[1:]))
+            line = page.wait_for("(function () { var e = document.getElementById('ended');"
+                                 " return !e.hidden && document.getElementById('ended-text').textContent; })()",
+                                 "a line about %r" % fragment)
+            check(says in line and "\n" not in line.strip(), "for %r the page says %r" % (fragment[:40], line))
+            time.sleep(0.2)
+            check(not page.js("window.torvaneEvents && torvaneEvents.length"), "%r started a game" % fragment[:40])
+            check(page.js("getComputedStyle(document.getElementById('game')).visibility") == "hidden",
+                  "%r left a game on the page" % fragment[:40])
+            check(page.js("document.getElementById('save').hidden"), "%r offers to save a recording" % fragment[:40])
+        while not page.browser.events.empty():
+            event = page.browser.events.get()
+            if event.get("method") == "Runtime.exceptionThrown":
+                exceptions.append(event["params"]["exceptionDetails"].get("text"))
+        check(not exceptions, "the page threw %r" % exceptions)
+        # The line's button plays a game of one's own, and a good link then watches.
+        check(page.js("document.getElementById('again').textContent") == "Play", "no button to play a game")
+        page.click("#again")
+        page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the game after a bad link")
+        page.wait_ticks(2)
+        check(not page.js("document.getElementById('status').textContent"), "the player's game is said to be watched")
+        # A bad link given while a game runs ends it there.
+        page.js("location.hash = 'replay=*'")
+        page.wait_for("!document.getElementById('ended').hidden", "the line about a bad link during a game")
+        stopped = page.events()
+        time.sleep(0.3)
+        check(page.events() == stopped, "the game went on behind a bad link's line")
+        good = landing_recording(5)
+        page.js("location.hash = %s" % json.dumps("replay=" + base64url("\n".join(good).encode(), padded=True)))
+        page.wait_for("document.getElementById('status').textContent", "the good link's game")
+        page.wait_ticks(3)
+        check(page.events() == script_events(good)[:len(page.events())], "the good link after the bad ones")
+    finally:
+        page.close()
+
+
+def wait_download(folder, name, timeout=20):
+    path = os.path.join(folder, name)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if os.path.exists(path) and not any(f.endswith(".crdownload") for f in os.listdir(folder)):
+            with open(path, "rb") as f:
+                return f.read()
+        time.sleep(0.05)
+    raise Failure("no %s in the download folder: %r" % (name, os.listdir(folder)))
+
+
+def play_to_end(page):
+    """Plays the page's game with one punch that lands, to its GAME OVER, and closes the box."""
+    page.wait_ticks(PRESS_AFTER)
+    page.key(90, "z", "KeyZ", "z")
+    page.wait_for("document.getElementById('message').open", "the message box", timeout=40)
+    prompt = page.js("document.getElementById('message-prompt').textContent")
+    page.key(13, "Enter", "Enter", "\r")
+    page.wait_for("!document.getElementById('ended').hidden", "the end of the game")
+    return page.events(), prompt
+
+
+def save_recording(page, folder):
+    page.browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder}, session=False)
+    page.click("#save")
+    return wait_download(folder, "torvane.replay").decode()
+
+
+def case_save():
+    page = Page()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            events, prompt = play_to_end(page)
+            check(prompt == "SCORE 1", "the game ended with %r" % prompt)
+            saved = save_recording(page, folder)
+        check(saved == "# torvane replay 1\n" + "".join(e + "\n" for e in events),
+              "the saved recording is not the game's, as the desktop writes it: %r" % saved[:80])
+        final = sim_trace(script_events(saved.split("\n")))[-1]
+        check(final["ended"] and final["msgbox"]["prompt"] == prompt, "torvane-sim ends the saved game with %r"
+              % final["msgbox"])
+    finally:
+        page.close()
+
+
+def case_copy_link():
+    page = Page()
+    try:
+        origin = page.server.origin
+        page.browser.send("Browser.grantPermissions", {"origin": origin,
+                          "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]}, session=False)
+        page.browser.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        events, _ = play_to_end(page)
+        page.click("#copy")
+        page.wait_for("document.getElementById('status').textContent == 'Link copied.'", "the link to be copied")
+        address = page.browser.evaluate("navigator.clipboard.readText()", await_promise=True)
+        check(address.startswith(page.address + "#replay="), "the link copied is %r" % address[:80])
+        data = address.split("#replay=", 1)[1]
+        check(base64.urlsafe_b64decode(data + "=" * (-len(data) % 4)).decode() ==
+              "# torvane replay 1\n" + "".join(e + "\n" for e in events), "the link does not hold the game")
+        # The link, opened, plays the same game.
+        page.browser.navigate("about:blank")
+        page.browser.navigate(address)
+        page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the linked game")
+        watched = watch_to_end(page, ["# torvane replay 1"] + events, "the copied link")
+        check(watched == events, "the link's game handled other events than the game copied")
+    finally:
+        page.close()
+
+
+def open_file_chooser(page):
+    page.browser.send("Page.setInterceptFileChooserDialog", {"enabled": True})
+    page.click("#watch")
+    return page.browser.wait_event("Page.fileChooserOpened")["params"]["backendNodeId"]
+
+
+def case_watch_file(how):
+    recording = landing_recording()
+    page = Page()
+    try:
+        page.wait_ticks(3)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "game.replay")
+            with open(path, "w") as f:
+                f.write("".join(line + "\n" for line in recording))
+            bad = os.path.join(folder, "picture.png")
+            with open(bad, "wb") as f:
+                f.write(b"\x89PNG\r\n\x1a\n" + bytes(range(256)))
+            if how == "drop":
+                x, y = page.centre_of("#game")
+                for kind, files in (("dragEnter", bad), ("dragOver", bad), ("drop", bad),
+                                    ("dragEnter", path), ("dragOver", path), ("drop", path)):
+                    page.browser.send("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": {
+                        "items": [], "files": [files], "dragOperationsMask": 1}})
+                    if kind == "drop" and files == bad:
+                        line = page.wait_for("!document.getElementById('ended').hidden &&"
+                                             " document.getElementById('ended-text').textContent",
+                                             "the line about the dropped picture")
+                        check("not a recording" in line, "for a dropped picture the page says %r" % line)
+            else:
+                empty = os.path.join(folder, "empty.replay")
+                open(empty, "w").close()
+                for chosen in (bad, empty):
+                    page.browser.send("DOM.setFileInputFiles",
+                                      {"files": [chosen], "backendNodeId": open_file_chooser(page)})
+                    line = page.wait_for("!document.getElementById('ended').hidden &&"
+                                         " document.getElementById('ended-text').textContent.indexOf(%s) >= 0 &&"
+                                         " document.getElementById('ended-text').textContent"
+                                         % json.dumps(os.path.basename(chosen) if chosen == empty else "line 1"),
+                                         "the line about %s" % os.path.basename(chosen))
+                    check("not a recording" in line, "for %s the page says %r" % (os.path.basename(chosen), line))
+                page.browser.send("DOM.setFileInputFiles", {"files": [path], "backendNodeId": open_file_chooser(page)})
+            page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null && "
+                          "document.getElementById('ended').hidden", "the watched game")
+        watch_to_end(page, recording, "a %s file" % ("dropped" if how == "drop" else "chosen"))
+    finally:
+        page.close()
+
+
 CASES = {
     "first-frame": case_first_frame,
     "mid-game": case_mid_game,
@@ -491,6 +919,16 @@ CASES = {
     "game-over-escape": case_game_over_escape,
     "game-over-ok": case_game_over_ok,
     "hidden": case_hidden,
+    "pad": case_pad,
+    "pause-key": case_pause_key,
+    "fullscreen-key": lambda: case_fullscreen("key"),
+    "fullscreen-button": lambda: case_fullscreen("button"),
+    "replay-link": case_replay_link,
+    "replay-bad": case_replay_bad,
+    "save": case_save,
+    "copy-link": case_copy_link,
+    "watch-drop": lambda: case_watch_file("drop"),
+    "watch-button": lambda: case_watch_file("button"),
 }
 
 
