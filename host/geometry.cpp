@@ -4,9 +4,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace torvane {
+namespace {
+
+// A number written plainly in `text`, all of it (blanks after it allowed).
+bool ReadNumber(const char* text, double& value) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+}  // namespace
 
 FrameScale FitFrame(int frame_w, int frame_h, int window_w, int window_h) {
     FrameScale s;
@@ -56,6 +69,14 @@ void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, co
 int ScaleForDpi(double dpi) {
     if (!(dpi > 0)) return kMinScale;
     return static_cast<int>(std::clamp(std::floor(dpi / 96.0 + 0.5), double{kMinScale}, double{kMaxScale}));
+}
+
+int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale) {
+    double value = 0;
+    if (ReadNumber(xft_dpi, value) && value > 0) return ScaleForDpi(value);
+    if (ReadNumber(gdk_scale, value) && value >= 1 && value == std::floor(value))
+        return static_cast<int>(std::min<double>(value, kMaxScale));
+    return 1;
 }
 
 int FitScaleToArea(int scale, int frame_w, int frame_h, int area_w, int area_h) {

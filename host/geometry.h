@@ -43,6 +43,12 @@ void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, co
 // 2, 120 is 1), from kMinScale to kMaxScale.
 int ScaleForDpi(double dpi);
 
+// The desktop's scale as its settings give it: the X resource Xft.dpi over
+// 96, rounded (144 dpi is 2), if it is a positive number; else GDK_SCALE if
+// it is a whole number of at least 1; else 1. Never more than 8. Either may
+// be null (not set).
+int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale);
+
 // The largest scale, at most `scale` and at least 1, at which a frame_w x
 // frame_h picture fits into an area_w x area_h area (a display's area left
 // free by panels, less the window's frame where it has one).

@@ -98,7 +98,7 @@ int GamePads::Queued(void* self, SDL_Event* event) {
     return 0;
 }
 
-void GamePads::HandleQueued(Session& session, SchedTime now) {
+std::vector<SDL_Event> GamePads::TakeQueued() {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = read(queued_fd_, &count, sizeof count);
     std::vector<SDL_Event> events;
@@ -106,13 +106,52 @@ void GamePads::HandleQueued(Session& session, SchedTime now) {
         const std::lock_guard<std::mutex> lock(queued_mutex_);
         events.swap(queued_);
     }
-    for (const SDL_Event& event : events) Handle(event, session, now);
     // SDL's queue holds the same events, and the joysticks' own, which no
     // one else reads when SDL does not draw the game: it would fill up.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return events;
+}
+
+void GamePads::HandleQueued(Session& session, SchedTime now) {
+    for (const SDL_Event& event : TakeQueued()) Handle(event, session, now);
+}
+
+bool GamePads::HandleQueuedInBox() {
+    bool ok = false;
+    for (const SDL_Event& event : TakeQueued()) {
+        if (event.type != SDL_CONTROLLERBUTTONDOWN && event.type != SDL_CONTROLLERBUTTONUP) {
+            HandleDevice(event);
+            continue;
+        }
+        const std::optional<int> button = StandardButton(event.cbutton.button);
+        if (!button) continue;
+        // Kept in step with the game's own presses: a button held since
+        // before the box is no new press.
+        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        if (controllers_.Button(event.cbutton.which, *button, down) && IsFaceButton(event.cbutton.button)) ok = true;
+    }
+    return ok;
 }
 
 void GamePads::Handle(const SDL_Event& event, Session& session, SchedTime now) {
+    if (!watch_) return;
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: HandleDevice(event); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const std::optional<int> button = StandardButton(event.cbutton.button);
+        if (!button) return;
+        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        if (const std::optional<PadAction> action = controllers_.Button(event.cbutton.which, *button, down))
+            ApplyPadAction(session, *action, now);
+        break;
+    }
+    default: break;
+    }
+}
+
+void GamePads::HandleDevice(const SDL_Event& event) {
     if (!watch_) return;
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED: {
@@ -147,15 +186,6 @@ void GamePads::Handle(const SDL_Event& event, Session& session, SchedTime now) {
         open_.erase(it);
         // Its buttons count as up: plugged in again, a press is a new press.
         controllers_.Removed(id);
-        break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const std::optional<int> button = StandardButton(event.cbutton.button);
-        if (!button) return;
-        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-        if (const std::optional<PadAction> action = controllers_.Button(event.cbutton.which, *button, down))
-            ApplyPadAction(session, *action, now);
         break;
     }
     default: break;

@@ -59,8 +59,14 @@ public:
     // call that then hands it all to Handle. -1 otherwise.
     int queued_fd() const { return queued_fd_; }
     void HandleQueued(Session& session, SchedTime now);
+    // The same while a message box is up: pads come and go as usual, and
+    // true when a face button went down (the box's OK).
+    bool HandleQueuedInBox();
 
 private:
+    std::vector<SDL_Event> TakeQueued();
+    // A pad plugged in or pulled out.
+    void HandleDevice(const SDL_Event& event);
     static int Queued(void* self, SDL_Event* event);
 
     Controllers controllers_;

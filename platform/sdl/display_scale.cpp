@@ -3,33 +3,10 @@
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace torvane {
-namespace {
-
-// A number written plainly in `text`, all of it; nullopt-like false otherwise.
-bool ReadNumber(const char* text, double& value) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    return end && *end == '\0' && std::isfinite(value);
-}
-
-}  // namespace
-
-int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale) {
-    double value = 0;
-    if (ReadNumber(xft_dpi, value) && value > 0) return ScaleForDpi(value);
-    if (ReadNumber(gdk_scale, value) && value >= 1 && value == std::floor(value))
-        return static_cast<int>(std::min<double>(value, kMaxScale));
-    return 1;
-}
-
 int X11DesktopScale() {
     const char* gdk = std::getenv("GDK_SCALE");
     Display* display = XOpenDisplay(nullptr);

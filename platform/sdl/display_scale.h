@@ -13,13 +13,7 @@
 
 namespace torvane {
 
-// The desktop's scale as its settings give it: the X resource Xft.dpi over
-// 96, rounded (144 dpi is 2), if it is a positive number; else GDK_SCALE if
-// it is a whole number of at least 1; else 1. Never more than 8. Either may
-// be null (not set).
-int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale);
-
-// The same from this X display's resources (Xlib's XGetDefault, which reads
+// The desktop's scale (DesktopScaleFrom) from this X display's resources (Xlib's XGetDefault, which reads
 // what xrdb merged) and the environment. 1 when the display cannot be read.
 int X11DesktopScale();
 

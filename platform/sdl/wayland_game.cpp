@@ -16,9 +16,6 @@
 namespace torvane {
 namespace {
 
-int ClientWidth() { return Form1Description().client_width / kTwipsPerPixel; }
-int ClientHeight() { return Form1Description().client_height / kTwipsPerPixel; }
-
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
@@ -42,8 +39,8 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
     const int scale = options.scale ? *options.scale : 1;
     WaylandWindowOptions window;
     window.title = std::string(Form1Description().caption);
-    window.width = ClientWidth() * scale;
-    window.height = ClientHeight() * scale;
+    window.width = Form1Description().ScaleWidth() * scale;
+    window.height = Form1Description().ScaleHeight() * scale;
     window.fullscreen = options.fullscreen;
     if (!window_.Open(window, why)) {
         why = "cannot open the game window: " + why;
@@ -99,7 +96,7 @@ int WaylandGame::Run() { return RunSession(*session_, *this); }
 
 void WaylandGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     std::string why;
-    if (!RunWaylandMessageBox(display_, window_, title, prompt, why))
+    if (!RunWaylandMessageBox(display_, window_, title, prompt, why, [this] { return pads_.HandleQueuedInBox(); }))
         std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
                      prompt.c_str());
 }

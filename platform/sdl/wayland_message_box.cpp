@@ -22,8 +22,10 @@ public:
           owner_(owner),
           key_(std::exchange(display.on_key, nullptr)),
           click_(std::exchange(display.on_click, nullptr)),
+          other_(std::exchange(display.on_other, nullptr)),
           close_(std::exchange(owner.on_close, nullptr)) {}
     ~TakenOver() {
+        display_.on_other = std::move(other_);
         display_.on_key = std::move(key_);
         display_.on_click = std::move(click_);
         owner_.on_close = std::move(close_);
@@ -36,13 +38,14 @@ private:
     WaylandWindow& owner_;
     std::function<void(const WaylandKey&)> key_;
     std::function<void(const WaylandClick&)> click_;
+    std::function<void()> other_;
     std::function<void()> close_;
 };
 
 }  // namespace
 
 bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const std::string& title,
-                          const std::string& prompt, std::string& why) {
+                          const std::string& prompt, std::string& why, const std::function<bool()>& pad_ok) {
     const MessageBoxLayout layout(prompt);
     Frame frame(layout.width(), layout.height());
     layout.Draw(frame);
@@ -86,6 +89,10 @@ bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const s
         }
         if (pressed_on_ok && on) done = true;
         pressed_on_ok = false;
+    };
+
+    display.on_other = [&] {
+        if (pad_ok && pad_ok()) done = true;
     };
 
     box.PresentWhole(frame);

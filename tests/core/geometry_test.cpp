@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where the picture goes on a screen: the whole scale, the centring, the
-// scaled copy of a changed rectangle, the DPI's scale.
+// scaled copy of a changed rectangle, the scale a desktop's settings ask for.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,29 @@ TEST(FitScaleToArea, LoweredUntilTheWindowFits) {
     EXPECT_EQ(FitScaleToArea(3, 476, 261, 1024, 768), 2);  // 1428 is wider than 1024
     EXPECT_EQ(FitScaleToArea(2, 476, 261, 800, 600), 1);
     EXPECT_EQ(FitScaleToArea(2, 476, 261, 300, 200), 1);  // never below 1
+}
+
+struct DesktopCase {
+    const char* xft_dpi;
+    const char* gdk_scale;
+    int expected;
+};
+
+TEST(DesktopScale, FromXftDpiThenGdkScale) {
+    const DesktopCase cases[] = {
+        {nullptr, nullptr, 1}, {"96", nullptr, 1},    {"192", nullptr, 2}, {"144", nullptr, 2},  // 1.5 rounds up
+        {"120", nullptr, 1},                                                                     // 1.25 rounds down
+        {"288", nullptr, 3},   {"191.5", nullptr, 2}, {"40", nullptr, 1},                        // never below 1
+        {"2000", nullptr, 8},                                                                    // never above 8
+        {"96", "2", 1},                                                                          // Xft.dpi wins
+        {nullptr, "2", 2},     {"", "3", 3},          {"lots", "2", 2},  // not a number: as if unset
+        {"0", "2", 2},         {nullptr, "1.5", 1},                      // GDK_SCALE only counts when whole
+        {nullptr, "0", 1},     {nullptr, "two", 1},   {nullptr, "20", 8},
+    };
+    for (const DesktopCase& c : cases)
+        EXPECT_EQ(DesktopScaleFrom(c.xft_dpi, c.gdk_scale), c.expected)
+            << "Xft.dpi " << (c.xft_dpi ? c.xft_dpi : "unset") << ", GDK_SCALE "
+            << (c.gdk_scale ? c.gdk_scale : "unset");
 }
 
 }  // namespace

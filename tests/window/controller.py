@@ -304,8 +304,8 @@ def case_config():
 
 
 def case_wayland():
-    """The game's own Wayland window, where SDL draws nothing: a pad punches and pauses there too, and the game's
-    thread sleeps while paused."""
+    """The game's own Wayland window, where SDL draws nothing: a pad punches and pauses there too, the game's
+    thread sleeps while paused, and a face button is the GAME OVER box's OK."""
     why = compositor.unavailable()
     if why:
         raise Skip(why)
@@ -338,6 +338,17 @@ def case_wayland():
         game.tap(0, "start")
         wait_for(lambda: title() == TITLE, 2, f"the title is {title()!r} after Start again")
         wait_for(lambda: game.events().count("tick") > before + 3, 2, "the ticks did not resume")
+        # The next bull goes by: the GAME OVER box, on the game's own
+        # connection too, takes a face button as its OK and nothing else.
+        wait_for(lambda: any(n.get("name") == "GAME OVER" for n, _ in sway.windows()), 40,
+                 f"no GAME OVER box in sway; the game printed {game.stderr()!r}")
+        for button in ("start", "back"):
+            game.tap(0, button)
+        time.sleep(0.3)
+        check(game.poll() is None, "a button other than a face button dismissed the box")
+        game.button(0, "b", True)
+        status = game.wait(5)
+        check(status == 0, f"exit status {status} after B, not 0; it printed {game.stderr()!r}")
     finally:
         if game:
             game.close()
