@@ -11,7 +11,11 @@ tests/windows/wine.py), one after the other:
    plays the same game ahead of time (the runtime's random numbers are never
    seeded, so every game draws the same bulls) and says after which tick Z
    must be down; the bench presses Z (xdotool) when the tick log shows it.
-2. bench-minimal-win32.exe, which only waits for the same deadlines with the
+2. The same game with a game pad connected: the program copied beside the
+   tests' stand-in XInput DLL (tests/windows/xinput_stand_in.cpp, built with
+   the tests), which shows one pad; the bench presses its A button instead
+   of Z. The game then polls the pad every 8 ms, on a thread of its own.
+3. bench-minimal-win32.exe, which only waits for the same deadlines with the
    same high-resolution timer and presents a 476x261 buffer on each tick.
 
 Measured for each: every tick's error against the ideal schedule start +
@@ -24,6 +28,7 @@ names a Linux torvane-sim instead (the same game, faster to ask).
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -68,9 +73,56 @@ class Log(run_bench.Log):
         return self
 
 
-def play(wine, program, seconds, presses, title):
+class Keyboard:
+    """Z, pressed with xdotool."""
+
+    def __init__(self, wine):
+        self.wine = wine
+
+    def press(self):
+        self.wine.x_run("xdotool", "key", "z")
+
+    def step(self):
+        pass
+
+
+class Pad:
+    """The stand-in XInput DLL's pad in slot 0: A down, and up again 40 ms later."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "xinput-pads")
+        self.release_at = None
+        self.write(0)
+
+    def write(self, buttons):
+        with open(self.path, "r+b" if os.path.exists(self.path) else "wb") as f:
+            f.write(b"%04x\n----\n----\n----\n" % buttons)
+
+    def press(self):
+        self.write(0x1000)
+        self.release_at = time.monotonic() + 0.04
+
+    def step(self):
+        if self.release_at and time.monotonic() >= self.release_at:
+            self.write(0)
+            self.release_at = None
+
+
+def with_pad(wine, game, stand_in):
+    """The game copied into a folder beside the stand-in XInput DLL; (program, env, pad)."""
+    folder = os.path.join(wine.dir, "pad")
+    os.makedirs(folder, exist_ok=True)
+    program = os.path.join(folder, "torvane.exe")
+    shutil.copy(game, program)
+    shutil.copy(stand_in, os.path.join(folder, "xinput1_4.dll"))
+    env = {"WINEDLLOVERRIDES": wine.env["WINEDLLOVERRIDES"] + ";xinput1_4,xinput9_1_0=n"}
+    return program, env, Pad(folder)
+
+
+def play(wine, program, seconds, presses, title, env=None, presser=None):
     log = Log(os.path.join(wine.dir, f"ticks-{title}"))
-    env = dict(wine.env, TORVANE_TICK_LOG=log.path)
+    presser = presser or Keyboard(wine)
+    env = dict(wine.env, TORVANE_TICK_LOG=log.path, **(env or {}))
     proc = wine.start(program, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                       stderr=subprocess.DEVNULL)
     t0 = time.monotonic()
@@ -85,13 +137,14 @@ def play(wine, program, seconds, presses, title):
     steady_at, steady = start + STEADY_AFTER, None
     while time.monotonic() < start + seconds and proc.poll() is None:
         log.update()
+        presser.step()
         if steady is None and time.monotonic() >= steady_at:
             steady_at = time.monotonic()
             steady = (run_bench.cpu_seconds(proc.pid), run_bench.cpu_seconds(server) if server else 0.0)
         if pending and log.ticks() >= pending[0]:
             late += log.ticks() > pending[0]
             pending.pop(0)
-            wine.x_run("xdotool", "key", "z")
+            presser.press()
         time.sleep(0.002)
     if proc.poll() is not None:
         raise SystemExit(f"bench: {program} ended early (status {proc.returncode})")
@@ -133,6 +186,13 @@ def main():
                 os.environ.update(wine.env)  # the plan's simulator runs in the same Wine
             presses = run_bench.plan(sim)
             g = play(wine, game, a.seconds, presses, "game")
+            p = None
+            stand_in = os.path.join(a.build, "tests", "xinput-stand-in.dll")
+            if os.path.exists(stand_in):
+                program, env, pad = with_pad(wine, game, stand_in)
+                p = play(wine, program, a.seconds, presses, "pad", env=env, presser=pad)
+            else:
+                print(f"bench: no {stand_in} (built with the tests): no run with a pad", file=sys.stderr)
             m = play(wine, minimal, a.seconds, None, "minimal")
         finally:
             wine.close()
@@ -155,6 +215,15 @@ def main():
     row("CPU, Wine server while the minimal runs", f"{m['server_cpu']:.2f}", "%", "(yardstick)", True)
     ratio = g["cpu"] / m["cpu"] if m["cpu"] else float("inf")
     row("CPU ratio game / minimal", f"{ratio:.2f}", "x", "<= 1.5 x", ratio <= 1.5)
+    if p:
+        row("CPU, game with a pad connected", f"{p['cpu']:.2f}", "%", "(shown)", True)
+        row("CPU, Wine server while the game polls a pad", f"{p['server_cpu']:.2f}", "%", "(shown)", True)
+        pad_ratio = p["cpu"] / m["cpu"] if m["cpu"] else float("inf")
+        row("CPU ratio game with a pad / minimal", f"{pad_ratio:.2f}", "x", "<= 1.5 x", pad_ratio <= 1.5)
+        pn, p_med, p_p99, _ = timing(p)
+        row("tick error median, game with a pad", f"{p_med:.3f}", "ms", "<= 2 ms", p_med <= 2)
+        row("tick error 99th percentile, game with a pad", f"{p_p99:.3f}", "ms", "<= 10 ms", p_p99 <= 10)
+        row("A presses made with the pad", f"{p['score']}", "", f"{g['score']} (Z presses)", p["score"] == g["score"])
     row("tick error median, game", f"{g_med:.3f}", "ms", "<= 2 ms", g_med <= 2)
     row("tick error 99th percentile, game", f"{g_p99:.3f}", "ms", "<= 10 ms", g_p99 <= 10)
     row("tick error max, game", f"{g_max:.3f}", "ms", "(shown)", True)

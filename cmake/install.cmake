@@ -1,9 +1,14 @@
 # SPDX-License-Identifier: MIT
-# Installing the game: the program with its version record, the desktop
-# entry, the icon theme's icons, the AppStream metainfo, the copyright file,
-# and the Debian package built from all of it with CPack.
+# Installing the game: the program with its version record, its manual
+# page, the desktop entry, the icon theme's icons, the AppStream metainfo,
+# the copyright file and the changelog, and the Debian package built from
+# all of it with CPack.
 
 include(GNUInstallDirs)
+
+# A game's program goes in the games folder beside bin (/usr/games), which
+# is on the default path, so the desktop entry still starts it by name.
+set(TORVANE_INSTALL_GAMESDIR games CACHE STRING "Where the game's program is installed, under the prefix")
 
 # The reverse-DNS id the desktop file and the metainfo are named after.
 set(TORVANE_APP_ID "io.github.torvane.Torvane")
@@ -28,8 +33,48 @@ target_link_libraries(torvane_version PRIVATE torvane_warnings)
 
 if(TARGET torvane)
     target_link_libraries(torvane PRIVATE torvane_version)
-    install(TARGETS torvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS torvane RUNTIME DESTINATION ${TORVANE_INSTALL_GAMESDIR})
+    # A stripped program keeps the compilers' names in .comment; a packaged
+    # one has no use for them.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TORVANE_INSTALL_GAMESDIR}/torvane\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 endif()
+
+# --- Hardening, as Debian builds its programs ----------------------------------------
+# Checked buffer functions in every library the program is made of (they need
+# the optimiser, so not in a debug build, whose sanitizers check more), and
+# its relocations read-only once it has started.
+set_property(TARGET torvane_warnings APPEND PROPERTY INTERFACE_COMPILE_OPTIONS
+             "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+if(TARGET torvane)
+    set_property(TARGET torvane APPEND PROPERTY LINK_OPTIONS "LINKER:-z,relro,-z,now")
+endif()
+
+# --- The manual page and the changelog, compressed as Debian keeps them ---------
+# gzip -n leaves out the name and the time, so the same text gives the same
+# bytes; -9 is the compression Debian's tools expect.
+find_program(TORVANE_GZIP gzip REQUIRED)
+function(torvane_gzip input output)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${TORVANE_GZIP} -9nc ${input} > ${output}
+        DEPENDS ${input}
+        COMMENT "Compressing ${output}")
+endfunction()
+
+set(TORVANE_MANUAL ${torvane_generated}/torvane.6)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/torvane.6.in ${TORVANE_MANUAL} @ONLY)
+torvane_gzip(${TORVANE_MANUAL} ${TORVANE_MANUAL}.gz)
+install(FILES ${TORVANE_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+set(TORVANE_DEBIAN_CHANGELOG ${torvane_generated}/changelog)
+torvane_write_debian_changelog(${TORVANE_CHANGELOG} torvane "${TORVANE_MAINTAINER}" ${TORVANE_DEBIAN_CHANGELOG})
+torvane_gzip(${TORVANE_DEBIAN_CHANGELOG} ${TORVANE_DEBIAN_CHANGELOG}.gz)
+install(FILES ${TORVANE_DEBIAN_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(torvane_docs ALL DEPENDS ${TORVANE_MANUAL}.gz ${TORVANE_DEBIAN_CHANGELOG}.gz)
 
 # --- Icons -------------------------------------------------------------------
 # assets/icon.png is the 32x32 icon; the larger sizes are whole-number

@@ -17,9 +17,6 @@ set(TORVANE_HOMEPAGE "https://torvane.invalid/" CACHE STRING
 # spaces after the full stop.
 set(TORVANE_INSTRUCTION_JA "向かってくる牛を倒してください。  「ｚ」で正拳突き")
 
-# The day Torvane 1.00 came out, for the metainfo's release entry. The
-# record itself carries no date.
-set(TORVANE_RELEASE_DATE "2026-12-18")
 
 set(TORVANE_VERSION_KEYS "")
 function(torvane_version_entry key value)
@@ -49,6 +46,16 @@ torvane_version_entry(FileType          "0x00000001")   # application
 torvane_version_entry(FileSubtype       "0x00000000")
 torvane_version_entry(FileFlags         "0x00000000")   # no flags: not a debug, pre-release or patched build
 torvane_version_entry(FileDate          "0x0000000000000000")   # no date
+
+# The changelog's newest entry is this version; the day it came out, for the
+# metainfo's release entry and the manual page, is the one the changelog
+# gives (the record itself carries no date).
+include(${PROJECT_SOURCE_DIR}/packaging/changelog.cmake)
+set(TORVANE_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TORVANE_CHANGELOG})
+torvane_check_changelog(${TORVANE_CHANGELOG} "${TORVANE_VERSION_ProductVersion}")
+torvane_read_changelog(${TORVANE_CHANGELOG} torvane_changelog)
+set(TORVANE_RELEASE_DATE "${torvane_changelog_DATE_${TORVANE_VERSION_ProductVersion}}")
 
 # Writes the note source for the record: one ELF note, owner "Torvane", type 1
 # (a version note), whose descriptor is the entries as UTF-8 key=value lines.

@@ -65,6 +65,11 @@ set(CPACK_STRIP_FILES ON)
 # The installer's own name ends in -setup; the zip's does not
 # (cmake/windows_cpack.cmake, read by CPack for each package).
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/windows_cpack.cmake)
+# Authenticode signatures, when the environment names a certificate and its
+# key (packaging/windows_sign.cmake): the program before it is packed, the
+# installer once it is made.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/windows_sign.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/windows_sign.cmake)
 
 # The installer: 64-bit (its 32-bit stub would need a 32-bit Windows layer
 # to run), into Program Files\Torvane, a Start-menu shortcut, and an entry
@@ -74,7 +79,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${torvane_generated}/LICENSE.txt)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Torvane)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Torvane)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
+# The installer keeps no file dates (the installed files take the day they
+# are installed), so that the same commit makes the same installer.
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode\n  SetDateSave off")
 set(CPACK_NSIS_PACKAGE_NAME Torvane)
 set(CPACK_NSIS_DISPLAY_NAME Torvane)
 set(CPACK_PACKAGE_EXECUTABLES torvane Torvane)

@@ -17,7 +17,7 @@ bash tools/deps.sh core web
 source tools/web_env.sh
 # Optimised for speed: the start-up code, run once and compiled by the
 # browser's quick first tier, is what holds the first frame back.
-web_configure page Release -DBUILD_TESTING=OFF
+web_configure page Release -DBUILD_TESTING=OFF -DTORVANE_WERROR=ON
 cmake --build "$out/page" -j"$jobs"
 cp "$out/page/index.html" "$out/index.html"
 

@@ -4,7 +4,7 @@
 # the pictures, the renderer, the session, the real game in a real X server
 # (Xvfb, with openbox where a window manager is needed) and on Wayland (a
 # headless sway) and the web page in headless Chromium, the installed files and the Debian package, the layers and the
-# style; then everything but the packaging again under AddressSanitizer and
+# style, and the release (tools/release.sh, twice); then everything but the packaging again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Warnings are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,8 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 bash tools/check-web-core.sh build-web
 bash tools/check-windows.sh
+# The release, twice: its files, checksums, signatures and the same bytes.
+python3 tests/install/release_test.py
 
 # The sanitizer build runs every test but the packaging ones (which build the
 # release package again) and the style checks (which read the source tree

@@ -33,7 +33,9 @@ Decimal Exact(double v) {
 
 std::string Scientific(const Decimal& d) {
     std::string s = d.digits.substr(0, 1);
-    if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+    // Appended rather than "." + rest: GCC 12 warns falsely (-Wrestrict)
+    // about the latter from inside its own string class.
+    if (d.digits.size() > 1) s.append(".").append(d.digits, 1);
     char exp[16];
     std::snprintf(exp, sizeof exp, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
     return s + exp;

@@ -199,7 +199,8 @@ TEST(TorvaneSim, AHugeBadLineIsQuotedToEightyCharacters) {
     const std::string line = "key " + std::string(1'000'000, '9');
     const SimRun r = RunText("tick\n" + line + "\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("\"" + line.substr(0, 80) + "...\""), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_NE(r.err.find(std::string("\"").append(line, 0, 80).append("...\"")), std::string::npos)
+        << r.err.substr(0, 200);
     EXPECT_LT(r.err.size(), 300u);
 }
 

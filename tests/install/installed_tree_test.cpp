@@ -25,7 +25,7 @@ std::string site() { return kHomepage.ends_with('/') ? kHomepage : kHomepage + "
 
 TEST(InstalledTree, ProgramCarriesItsVersionRecord) {
     if (std::string(TORVANE_TEST_GAME).empty()) GTEST_SKIP() << "the game is not built";
-    const fs::path program = kPrefix / "bin/torvane";
+    const fs::path program = kPrefix / "games/torvane";
     ASSERT_TRUE(fs::is_regular_file(program)) << program;
     EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
     EXPECT_EQ(version_note_fault(program, kHomepage), "");
@@ -203,6 +203,73 @@ TEST(InstalledTree, CopyrightFileNamesEveryLicenceInDebiansFormat) {
     EXPECT_NE(stb_licence.find("MIT"), std::string::npos) << stb_licence;
     EXPECT_NE(stb_licence.find("public-domain"), std::string::npos) << stb_licence;
     EXPECT_NE(stb_licence.find(" or "), std::string::npos) << stb_licence;
+}
+
+// The options --help lists, as "--name".
+std::vector<std::string> options_in(const std::string& usage) {
+    std::vector<std::string> options;
+    std::istringstream in(usage);
+    for (std::string word; in >> word;) {
+        if (word.starts_with("--") && word.size() > 2) options.push_back(word);
+    }
+    return options;
+}
+
+// man renders the page as Debian's checks do, without a warning, and the page
+// describes what the program does: its sections, and every option the
+// program's own --help lists.
+TEST(InstalledTree, ManualPageRendersAndDescribesEveryOption) {
+    const fs::path page = kPrefix / "share/man/man6/torvane.6.gz";
+    ASSERT_TRUE(fs::is_regular_file(page)) << page;
+    const CommandResult check = run({"sh", "-c",
+                                     "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 "
+                                     "man --warnings -E UTF-8 -l -Tutf8 -Z \"$0\" > /dev/null",
+                                     page.string()});
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "") << "man warns about the page";
+
+    const CommandResult text = run({"env", "LC_ALL=C.UTF-8", "MANWIDTH=80", "man", "-E", "UTF-8", "-l", page.string()});
+    ASSERT_EQ(text.status, 0) << text.output;
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+                                "RECORDINGS", "EXAMPLES"}) {
+        EXPECT_NE(text.output.find("\n" + std::string(section) + "\n"), std::string::npos) << "no " << section;
+    }
+    EXPECT_NE(text.output.find("Torvane 1.00"), std::string::npos) << "the page does not name this version";
+
+    if (std::string(TORVANE_TEST_GAME).empty()) GTEST_SKIP() << "the game is not built, so its options are unknown";
+    const CommandResult help = run({TORVANE_TEST_GAME, "--help"});
+    ASSERT_EQ(help.status, 0) << help.output;
+    const auto options = options_in(help.output);
+    EXPECT_GE(options.size(), 6u) << help.output;
+    for (const std::string& option : options) {
+        // Described under OPTIONS: the option at the start of its own line.
+        EXPECT_NE(text.output.find("\n       " + option), std::string::npos) << option << " is not described";
+    }
+}
+
+// The changelog in Debian's layout, its newest entry for the version the
+// program carries, signed on the release's day.
+TEST(InstalledTree, ChangelogOpensWithThisVersion) {
+    const fs::path changelog = kPrefix / "share/doc/torvane/changelog.gz";
+    ASSERT_TRUE(fs::is_regular_file(changelog)) << changelog;
+    const CommandResult text = run({"gzip", "-dc", changelog.string()});
+    ASSERT_EQ(text.status, 0) << text.output;
+    std::string version;
+    for (const auto& [key, value] : expected_version_record(kHomepage)) {
+        if (key == "ProductVersion") version = value;
+    }
+    std::istringstream lines(text.output);
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first, "torvane (" + version + ") unstable; urgency=medium");
+    std::string trailer;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(" -- ")) {
+            trailer = line;
+            break;
+        }
+    }
+    EXPECT_EQ(trailer, std::string(" -- ") + TORVANE_TEST_MAINTAINER + "  Fri, 18 Dec 2026 00:00:00 +0000");
 }
 
 TEST(InstalledTree, ScreenshotIsTheCommittedOne) {

@@ -105,7 +105,9 @@ TEST_F(Package, FilesBelongToRootUnderUsr) {
 TEST_F(Package, CarriesTheInstalledTree) {
     const std::set<std::string> packaged = files_under(root_ / "usr");
     for (const std::string& wanted : {
-             std::string("bin/torvane"),
+             std::string("games/torvane"),
+             std::string("share/man/man6/torvane.6.gz"),
+             std::string("share/doc/torvane/changelog.gz"),
              "share/applications/" + kAppId + ".desktop",
              "share/metainfo/" + kAppId + ".metainfo.xml",
              std::string("share/icons/hicolor/32x32/apps/torvane.png"),
@@ -122,13 +124,41 @@ TEST_F(Package, CarriesTheInstalledTree) {
     const fs::path stage = fs::path(TORVANE_TEST_STAGE) / "usr";
     EXPECT_EQ(packaged, files_under(stage));
     for (const std::string& file : packaged) {
-        if (file == "bin/torvane") continue;
+        if (file == "games/torvane") continue;
         EXPECT_TRUE(read_file(root_ / "usr" / file) == read_file(stage / file)) << file << " differs";
     }
 }
 
 TEST_F(Package, ProgramCarriesItsVersionRecord) {
-    EXPECT_EQ(version_note_fault(root_ / "usr/bin/torvane", kHomepage), "");
+    EXPECT_EQ(version_note_fault(root_ / "usr/games/torvane", kHomepage), "");
+}
+
+// lintian, Debian's package checker, finds nothing wrong: no error and no
+// warning. An informational tag may stay only where the README says why.
+TEST_F(Package, LintianFindsNothingWrong) {
+    const CommandResult lintian = run(
+        {"lintian", "--display-info", "--fail-on", "error,warning", "--tag-display-limit", "0", deb_.string()});
+    std::istringstream lines(lintian.output);
+    std::vector<std::string> informational;
+    for (std::string line; std::getline(lines, line);) {
+        // "E: torvane: tag-name [where]", one line a finding.
+        if (line.size() < 3 || line[1] != ':' || line[2] != ' ') continue;
+        if (line[0] == 'I') {
+            std::istringstream words(line);
+            std::string level, package, tag;
+            words >> level >> package >> tag;
+            informational.push_back(tag);
+        } else {
+            ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+    const auto readme = read_file(TORVANE_TEST_README);
+    ASSERT_TRUE(readme) << "cannot read " << TORVANE_TEST_README;
+    for (const std::string& tag : informational) {
+        EXPECT_NE(readme->find("`" + tag + "`"), std::string::npos)
+            << "the README does not say why " << tag << " stays";
+    }
 }
 
 // apt resolves the declared dependencies against the system's packages

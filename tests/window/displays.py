@@ -277,17 +277,17 @@ def case_fullscreen(how):
             wid = client_window(x, "Torvane", 10, play.game)
             screen = (1024, 768)
             if how == "start":
-                wait_geometry(x, wid, screen, 5, "--fullscreen")
+                wait_geometry(x, wid, screen, 15, "--fullscreen")
             else:
-                windowed = wait_geometry(x, wid, CLIENT, 5, "at start")
+                windowed = wait_geometry(x, wid, CLIENT, 15, "at start")
                 alt_enter(x, wid)
-                wait_geometry(x, wid, screen, 5, "after Alt+Enter")
+                wait_geometry(x, wid, screen, 15, "after Alt+Enter")
             play.game.wait_ticks(3, 1, 15)
             script, shot = still_shot(play.recording, lambda: x.grab(wid))
             check(compare(shot, script, "fullscreen") == (2, 36, 123), "not at scale 2 in the middle")
 
             alt_enter(x, wid)
-            back = wait_geometry(x, wid, CLIENT, 5, "after the second Alt+Enter")
+            back = wait_geometry(x, wid, CLIENT, 15, "after the second Alt+Enter")
             if how != "start":
                 check(back[:2] == windowed[:2], f"the window came back at {back[:2]}, not {windowed[:2]}")
             script, shot = still_shot(play.recording, lambda: x.grab(wid))

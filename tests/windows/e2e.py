@@ -23,27 +23,15 @@ import re
 import subprocess
 import sys
 import time
+import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wine import Failure, Wine  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import testkit  # noqa: E402
+from testkit import BACKGROUND, CLIENT, FALL_PERIOD, FALL_TICKS, TICK, Failure, check, tool  # noqa: E402,F401
+from wine import Wine  # noqa: E402
 
-TICK = 65536 / 1193182  # the PC clock tick the game's timers run on, seconds
-FALL_TICKS = 5
-FALL_PERIOD = 0.5
-BACKGROUND = (255, 182, 85)
-CLIENT = (476, 261)
 WS_THICKFRAME, WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_SYSMENU, WS_CAPTION = 0x40000, 0x10000, 0x20000, 0x80000, 0xC00000
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def tool(name):
-    path = os.environ.get(name)
-    check(path and os.path.exists(path), f"{name} is not set to a built program")
-    return path
 
 
 def script_lines(text):
@@ -75,60 +63,19 @@ def approach_ticks(states):
     raise Failure("the simulator never reached the fall")
 
 
-class Game:
-    def __init__(self, wine, *args, record=True):
+class Game(testkit.Game):
+    """The game (TORVANE_EXE, or `program`) run in `wine` with `--record` (unless
+    `record` is false), with `env` added to its environment."""
+
+    def __init__(self, wine, *args, record=True, program=None, env=None):
         self.wine = wine
-        self.log_path = os.path.join(wine.dir, "ticks")
-        self.rec_path = os.path.join(wine.dir, "recording")
-        self.err_path = os.path.join(wine.dir, "stderr")
-        env = dict(wine.env, TORVANE_TICK_LOG=self.log_path)
-        self.args = (["--record", self.rec_path] if record else []) + list(args)
-        with open(self.err_path, "wb") as err:
-            self.proc = wine.start(tool("TORVANE_EXE"), *self.args, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=err)
-
-    def poll(self):
-        return self.proc.poll()
-
-    def wait(self, timeout):
-        try:
-            return self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the game did not end within {timeout} s")
-
-    def stderr(self):
-        with open(self.err_path, encoding="utf-8", errors="replace") as f:
-            return f.read()
+        display = types.SimpleNamespace(env=dict(wine.env, **(env or {})))
+        super().__init__(display, args=args, record=record, program=program or tool("TORVANE_EXE"),
+                         launch=lambda argv, **kw: wine.start(*argv, **kw))
 
     def recording(self):
-        with open(self.rec_path, "rb") as f:
-            return f.read().decode()
-
-    def log(self):
-        """The tick log: (create time, [(timer, time, due)]) in seconds of the game's clock."""
-        create, ticks = None, []
-        if os.path.exists(self.log_path):
-            for line in open(self.log_path):
-                w = line.split()
-                if w and w[0] == "create":
-                    create = int(w[1]) / 1e9
-                elif len(w) == 4 and w[0] == "tick":
-                    ticks.append((int(w[1]), int(w[2]) / 1e9, int(w[3]) / 1e9))
-        return create, ticks
-
-    def wait_ticks(self, timer, count, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if sum(1 for t, _, _ in self.log()[1] if t == timer) >= count:
-                return
-            check(self.poll() is None, f"the game ended early: {self.stderr()!r}")
-            time.sleep(0.005)
-        raise Failure(f"no {count} ticks of Timer{timer} within {timeout} s")
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        """The recording so far, as written (Windows writes CRLF)."""
+        return self.record()
 
 
 def windows(wine):
@@ -317,7 +264,7 @@ def case_punch():
         # A punch thrown before one of the four ticks up to tick m lands.
         game.wait_ticks(1, m - 3, 10)
         wine.x_run("xdotool", "key", "z")
-        pressed_by = sum(1 for t, _, _ in game.log()[1] if t == 1)
+        pressed_by = sum(1 for t in game.ticks() if t.timer == 1)
         check(pressed_by < m, f"the key went out after tick {pressed_by}, too late for the bull at tick {m}")
         game.wait_ticks(2, 2, 5)  # the bull was struck: its flight began
         _, recording = shot_of_state(wine, game, client)
@@ -338,17 +285,17 @@ def case_game_over():
         client = rect(probe(wine, "Torvane")["client"])
         wait_window(wine, "GAME OVER", 30, game)
         seen = time.monotonic()
-        create, ticks = game.log()
-        counts = {t: sum(1 for tt, _, _ in ticks if tt == t) for t in (1, 2, 3)}
+        create, ticks = game.log()[0], game.ticks()
+        counts = {t: sum(1 for tick in ticks if tick.timer == t) for t in (1, 2, 3)}
         check(counts == {1: n, 2: 0, 3: FALL_TICKS},
               f"ticks per timer {counts}, expected {n} approach and {FALL_TICKS} fall ticks")
         # On the game's own clock: approach ticks one clock tick apart, each
         # close to its deadline, and the last fall tick when it is due.
-        gaps = sorted(b - a for (_, a, _), (_, b, _) in zip(ticks[:n - 1], ticks[1:n]))
+        gaps = sorted(b.at - a.at for a, b in zip(ticks[:n - 1], ticks[1:n]))
         check(abs(gaps[len(gaps) // 2] - TICK) < 0.002,
               f"approach ticks {gaps[len(gaps) // 2] * 1000:.2f} ms apart, not one clock tick")
         expected = n * TICK + FALL_TICKS * FALL_PERIOD
-        last = ticks[-1][1] - create
+        last = ticks[-1].at - create
         check(abs(last - expected) < 0.05, f"the last fall tick came {last:.3f} s after start-up, not {expected:.3f} s")
         # Measured from outside: from the window showing to the box showing.
         took = seen - shown
@@ -363,11 +310,11 @@ def case_game_over():
         shot_of_state(wine, game, client, skip=covered)
         time.sleep(0.3)
         check(game.poll() is None, "the game ended before the message was dismissed")
-        check(len(game.log()[1]) == len(ticks), "a tick ran while the message was up")
+        check(len(game.ticks()) == len(ticks), "a tick ran while the message was up")
         wine.x_run("xdotool", "key", "Return")
         status = game.wait(10)
         check(status == 0, f"exit status {status} after the message, not 0: {game.stderr()!r}")
-        check(len(game.log()[1]) == len(ticks), "a tick ran after the message")
+        check(len(game.ticks()) == len(ticks), "a tick ran after the message")
     with_game(body, before=lambda wine: approach_ticks(sim(wine, ["tick"] * 400)))
 
 
@@ -398,7 +345,7 @@ def case_replay():
         status = game.wait(20)
         check(status == 0, f"exit status {status} after the replay, not 0: {game.stderr()!r}")
         check(script_lines(game.recording()) == events, f"the replay recorded {game.recording()!r}")
-        check(len(game.log()[1]) == 15, f"{len(game.log()[1])} ticks, not the replay's 15")
+        check(len(game.ticks()) == 15, f"{len(game.ticks())} ticks, not the replay's 15")
     finally:
         wine.close()
 
@@ -486,11 +433,4 @@ CASES = {
 }
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        sys.exit(f"usage: e2e.py {{{'|'.join(CASES)}}}")
-    try:
-        CASES[sys.argv[1]]()
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
+    testkit.main(CASES)

@@ -17,6 +17,9 @@ import struct
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testkit import Failure, check  # noqa: E402
+
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 JAPANESE = 0x0411
 UNICODE_CODE_PAGE = 0x04B0
@@ -24,15 +27,6 @@ INSTRUCTION = "向かってくる牛を倒してください。  「ｚ」で正
 # DLLs every 64-bit Windows has; the C and C++ runtimes are linked in.
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "imm32.dll", "msvcrt.dll", "advapi32.dll",
                 "shell32.dll", "ntdll.dll"}
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Pe:

@@ -22,6 +22,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import check, probe, tool, wait_window, windows  # noqa: E402
+import testkit  # noqa: E402
 from wine import Failure, Wine  # noqa: E402
 
 INSTALL_DIR = "C:\\Program Files\\Torvane"
@@ -173,10 +174,4 @@ def zip_package():
 
 
 if __name__ == "__main__":
-    cases = {"installer": main, "licence": licence_page, "zip": zip_package}
-    try:
-        cases[sys.argv[1] if len(sys.argv) > 1 else "installer"]()
-    except Failure as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("ok")
+    testkit.main({"installer": main, "licence": licence_page, "zip": zip_package})

@@ -23,6 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from testkit import Failure  # noqa: E402
 from xserver import Xvfb, XvfbError  # noqa: E402
 
 # No Mono or Gecko prompt, no idle USB or game-pad host, no desktop menu
@@ -36,10 +37,6 @@ SETTINGS = [
     (r"HKCU\Software\Wine\X11 Driver", "Managed", "N"),
     (r"HKCU\Software\Wine\WineDbg", "ShowCrashDialog", "0"),
 ]
-
-
-class Failure(Exception):
-    pass
 
 
 def template_dir():
