@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Puts the page together as one file: the shell, the game's WebAssembly as
 # base64 in a script at the top of <head>, and emscripten's JavaScript where
-# the shell says {{{ SCRIPT }}}. The WebAssembly comes first so that the
-# browser compiles it while it parses the rest of the page.
+# the shell says {{{ SCRIPT }}}. The WebAssembly comes first, compiled by
+# the time the game's script runs and starts it.
 #   cmake -DSHELL=shell.html -DJS=torvane.js -DWASM=torvane.wasm -DOUT=index.html -P assemble_page.cmake
 foreach(var SHELL JS WASM OUT)
     if(NOT DEFINED ${var})
