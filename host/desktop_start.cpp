@@ -1,10 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "host/desktop_start.h"
 
+#include <exception>
+#include <new>
 #include <optional>
 #include <ostream>
 
+#include "ui/frame_pictures.h"
+
 namespace torvane {
+
+std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why) {
+    try {
+        return std::make_unique<Session>(backend, DecodeFramePicture);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while loading the pictures";
+    } catch (const std::exception& e) {
+        why = std::string("cannot load the pictures: ") + e.what();
+    }
+    return nullptr;
+}
 
 int RunDesktopGame(const std::vector<std::string>& args, DesktopGame& game, std::ostream& out, std::ostream& err) {
     const ParsedCommandLine command_line = ParseCommandLine(args, out, err);

@@ -17,6 +17,7 @@
 // could not be written whole turns an exit status of 0 into 1.
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     // Plays until the game ends; the session's exit status.
     virtual int Run() = 0;
 };
+
+// The session of a desktop window, its pictures decoded now: each frame
+// image names its own picture, decoded here once and held by its image.
+// Null, with the reason in `why` ("cannot load the pictures: ..." or out of
+// memory), when they cannot be.
+std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why);
 
 // The desktop program, from its arguments (program name first, UTF-8:
 // Utf8Arguments) to its exit status. Every line it prints goes to `out`

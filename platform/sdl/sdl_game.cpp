@@ -38,17 +38,8 @@ bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why)
 
 bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why) {
     // The form and its controls first: the window is the size of its frame.
-    // Each frame image names its own picture, so each picture is decoded
-    // here, once, and held by its image.
-    try {
-        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
-    } catch (const std::bad_alloc&) {
-        why = "out of memory while loading the pictures";
-        return false;
-    } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
-        return false;
-    }
+    session_ = CreateDesktopSession(*this, why);
+    if (!session_) return false;
     const int frame_w = session_->frame().width(), frame_h = session_->frame().height();
     const std::string caption = session_->WindowTitle();
     const int scale = options.scale ? *options.scale : DefaultScale(frame_w, frame_h);

@@ -3,15 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <new>
 
+#include "host/desktop_start.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/wayland_message_box.h"
 #include "ui/form_description.h"
-#include "ui/frame_pictures.h"
 
 namespace torvane {
 namespace {
@@ -46,17 +44,8 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
         why = "cannot open the game window: " + why;
         return false;
     }
-    try {
-        // The form and its controls. Each frame image names its own picture,
-        // so each picture is decoded here, once, and held by its image.
-        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
-    } catch (const std::bad_alloc&) {
-        why = "out of memory while loading the pictures";
-        return false;
-    } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
-        return false;
-    }
+    session_ = CreateDesktopSession(*this, why);
+    if (!session_) return false;
     session_->SetTickLog(&log_);
     if (!plan.ApplyTo(*session_, why)) return false;
     // Resized, made fullscreen, moved to an output of another scale: show

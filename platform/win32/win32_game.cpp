@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_game.h"
 
-#include <exception>
 #include <ostream>
 
 #include "host/files.h"
@@ -11,7 +10,6 @@
 #include "platform/win32/present.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
-#include "ui/frame_pictures.h"
 
 // After windows.h, which it needs first.
 #include <imm.h>
@@ -24,14 +22,8 @@ bool Win32Game::StartDisplay(std::string&) {
 }
 
 bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
-    try {
-        // The form and its controls. Each frame image names its own picture,
-        // so each picture is decoded here, once, and held by its image.
-        session_ = std::make_unique<Session>(*this, DecodeFramePicture);
-    } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
-        return false;
-    }
+    session_ = CreateDesktopSession(*this, why);
+    if (!session_) return false;
     // The window's outer size for a client area of exactly the frame's size
     // at the scale: first for the main monitor, where a new window goes.
     asked_scale_ = options.scale;
