@@ -33,21 +33,7 @@ sys.path.insert(0, here)
 from browser import Browser, Server  # noqa: E402
 from page_test import GAMEPAD_SCRIPT  # noqa: E402
 from run_bench import plan  # noqa: E402
-
-CLK_TCK = os.sysconf("SC_CLK_TCK")
-POLL = 0.01
-
-
-def cpu_seconds(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
-        except OSError:
-            pass
-    return total / CLK_TCK
+from web_bench import POLL, cpu_seconds  # noqa: E402
 
 
 def play(folder, page, seconds, presses, pad):
