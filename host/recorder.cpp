@@ -104,16 +104,6 @@ bool Recorder::WriteLine(const std::string& line) {
     return true;
 }
 
-std::optional<std::vector<ScriptEvent>> ReadRecording(std::string_view bytes, std::string& error) {
-    ParsedScript script = ParseScript(bytes);
-    if (script.bad_line) {
-        error = "line " + std::to_string(*script.bad_line) + " is not a script line (" + kScriptLineKinds + "): \"" +
-                script.bad_text + "\"";
-        return std::nullopt;
-    }
-    return std::move(script.events);
-}
-
 std::optional<CompactReplay> ReadReplay(std::string_view bytes, std::string& error) {
     LineReader lines(bytes, kMaxScriptLine);
     return ReadReplayLines(lines, error);

@@ -80,13 +80,8 @@ private:
 
 inline constexpr const char* kReplayFormatLine = "# torvane replay 1";
 
-// Reads a recording from its bytes (a file's contents, or what the page was
-// given): the events, or nullopt with the reason in `error` ("line N is not
-// a script line ...").
-std::optional<std::vector<ScriptEvent>> ReadRecording(std::string_view bytes, std::string& error);
-
-// Reads a recording for a replay, from its bytes or from a descriptor as a
-// stream, in its compact form. Nullopt with the reason in `error`: a line
+// Reads a recording for a replay, from its bytes (what the page was given)
+// or from a descriptor as a stream (a --replay file), in its compact form. Nullopt with the reason in `error`: a line
 // that is not a script line or is longer than kMaxScriptLine ("line N ...",
 // quoting its start), or a read that failed ("cannot read it: ...").
 std::optional<CompactReplay> ReadReplay(std::string_view bytes, std::string& error);

@@ -127,13 +127,13 @@ public:
     // game there was and say why, on one line.
     void Watch(std::string_view bytes) {
         std::string error;
-        std::optional<std::vector<ScriptEvent>> events = ReadRecording(bytes, error);
-        if (!events) {
+        std::optional<CompactReplay> replay = ReadReplay(bytes, error);
+        if (!replay) {
             Stop();
             page_no_game(("That is not a recording of the game: " + error).c_str());
             return;
         }
-        Begin(std::move(*events));
+        Begin(std::move(*replay));
     }
 
     // Where the page puts a recording's bytes before Watch.
@@ -146,14 +146,13 @@ public:
 
     // Pad `pad` (the Gamepad API's index) now holds these buttons of the
     // standard layout down (bit N for button N). While the game is paused
-    // only Start does anything, as only the Pause key does.
+    // only Start does anything (the session takes no punch then).
     void Pad(int pad, std::uint32_t buttons) {
         const auto actions = controllers_.Poll(pad, buttons);
         if (!Running() || (!actions[0] && !actions[1]) || !PicturesReady()) return;
         const SchedTime now = ToSched(NowMs());
         for (const std::optional<PadAction>& action : actions) {
-            if (!action || (*action == PadAction::kPunch && session_->paused())) continue;
-            ApplyPadAction(*session_, *action, now);
+            if (action) ApplyPadAction(*session_, *action, now);
         }
         AfterHandler();
     }
@@ -162,7 +161,7 @@ public:
 private:
     // A game from start-up: the first frame is shown at once and the first
     // tick is armed. With `replay` it plays that recording.
-    void Begin(std::optional<std::vector<ScriptEvent>> replay) {
+    void Begin(std::optional<CompactReplay> replay) {
         Stop();
         const double now = NowMs();
         page_new_game(now, replay.has_value());

@@ -138,10 +138,10 @@ TEST(Recorder, ReadsBackWhatItWroteInMemory) {
     recorder.Write(KeyEvent{90, 4});
     recorder.Write(CloseEvent{});
     std::string error;
-    const auto events = ReadRecording(recorder.text(), error);
-    ASSERT_TRUE(events) << error;
-    EXPECT_EQ(*events, (std::vector<ScriptEvent>{TickEvent{}, KeyEvent{90, 4}, CloseEvent{}}));
-    EXPECT_FALSE(ReadRecording("tick\nkey Z\n", error));
+    const auto replay = ReadReplay(recorder.text(), error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->steps, (std::vector<CompactReplay::Step>{{1, KeyEvent{90, 4}}, {0, CloseEvent{}}}));
+    EXPECT_FALSE(ReadReplay("tick\nkey Z\n", error));
     EXPECT_EQ(error, "line 2 is not a script line (tick, key CODE [SHIFT], close or a # comment): \"key Z\"");
 }
 
