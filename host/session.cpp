@@ -69,10 +69,13 @@ void Session::Key(std::int16_t code, std::int16_t shift, SchedTime now) {
         TogglePause(now);
         return;
     }
-    if (replay_ || !schedule_ || !runtime_.accepting()) return;  // a replay plays its own keys
     // A paused game is frozen: a punch thrown into the pause would land at
     // an instant no tick could have given it.
-    if (paused_at_) return;
+    if (!paused_at_) GameKey(code, shift, now);
+}
+
+void Session::GameKey(std::int16_t code, std::int16_t shift, SchedTime now) {
+    if (replay_ || !schedule_ || !runtime_.accepting()) return;  // a replay plays its own keys
     Record(KeyEvent{code, shift});
     runtime_.KeyDown(code, shift);
     AfterHandler(now);

@@ -72,6 +72,11 @@ public:
     // game while it is paused. The Pause key is the player's Pause
     // (TogglePause): the game never sees it and it is not recorded.
     void Key(std::int16_t code, std::int16_t shift, SchedTime now);
+    // A key the game handles as a script names it (torvane-sim plays its
+    // keys so): every code goes to the game, the Pause key's too, as it does
+    // in a replay, where a recording made before the player's Pause may
+    // hold one.
+    void GameKey(std::int16_t code, std::int16_t shift, SchedTime now);
     // The player closed the window: the game ends, whatever the phase.
     void Close();
     // The window was uncovered or lost its contents: presents it whole again.
@@ -122,6 +127,9 @@ private:
     void AfterHandler(SchedTime now);
     void RepaintChanges();
     void RenderAndPresentAll();
+    // The clock's stop, for either reason to pause, and its start again.
+    void StopClock(SchedTime now);
+    void RestartClock(SchedTime now);
     void Record(const ScriptEvent& event);
     // A replay's keys (and close) that come before its next tick.
     void PlayReplayUntilTick(SchedTime now);
@@ -136,8 +144,6 @@ private:
     std::optional<SchedTime> paused_at_;
     bool hidden_ = false;         // Pause/Resume
     bool player_paused_ = false;  // TogglePause
-    void StopClock(SchedTime now);
-    void RestartClock(SchedTime now);
     TickLog* log_ = nullptr;
     Recorder* recorder_ = nullptr;
     std::optional<CompactReplay> replay_;

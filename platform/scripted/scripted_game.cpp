@@ -52,7 +52,7 @@ std::optional<std::string> PlayScriptEvent(Session& session, const ScriptEvent& 
         now = std::max(now, *due);
         session.Due(now);
     } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
-        session.Key(key->code, key->shift, now);
+        session.GameKey(key->code, key->shift, now);
     } else if (std::holds_alternative<CloseEvent>(event)) {
         session.Close();
     }

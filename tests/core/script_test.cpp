@@ -164,6 +164,14 @@ TEST(TorvaneSim, TraceHasALineForLoadAndForEachEvent) {
     EXPECT_TRUE(r.err.empty());
 }
 
+// A script's key is the game's, as a replay hands it over: the Pause key
+// pauses a window, not a script.
+TEST(TorvaneSim, ThePauseKeyGoesToTheGameAsAReplayGivesIt) {
+    const SimRun r = RunText("key 19 0\ntick\ntick\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines.size(), 4u);
+}
+
 TEST(TorvaneSim, DoublesPrintInTheirShortestExactForm) {
     const SimRun r = RunText("key 90\ntick\ntick\ntick\n");
     EXPECT_NE(r.lines.back().find(R"("punch":["double",1.9000000000000001])"), std::string::npos) << r.lines.back();
