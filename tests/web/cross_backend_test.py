@@ -21,22 +21,15 @@ and the window tests (TORVANE, X11_HELPER, DUMP_PICTURE, RENDER_BOX).
 import os
 import sys
 import tempfile
-import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "window"))
-import e2e  # noqa: E402
-import page_test  # noqa: E402
 from e2e import Game, XServer, reach_tick  # noqa: E402
 from page_test import Page, base64url, play_to_end, save_recording, script_events, sim_trace, watch_to_end  # noqa: E402
 from replay import end_with_box  # noqa: E402
-
-
-def check(condition, message):
-    if not condition:
-        raise page_test.Failure(message)
+from testkit import check, main  # noqa: E402
 
 
 def case_desktop_to_page():
@@ -104,19 +97,5 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        print("usage: cross_backend_test.py %s" % " | ".join(CASES), file=sys.stderr)
-        return 2
-    started = time.monotonic()
-    try:
-        CASES[sys.argv[1]]()
-    except (page_test.Failure, e2e.Failure) as e:
-        print("FAIL %s: %s" % (sys.argv[1], e))
-        return 1
-    print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    main(CASES)

@@ -28,7 +28,9 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from browser import Browser, Server  # noqa: E402
+from testkit import check, main, read_ppm  # noqa: E402
 
 WIDTH, HEIGHT = 476, 261
 # One timer tick: 65536 / 1193182 s, in milliseconds.
@@ -50,24 +52,7 @@ VISIBILITY_SCRIPT = """(function () {
 })();"""
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
 # --- Pictures ---------------------------------------------------------------
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    parts = data.split(maxsplit=4)
-    check(parts[0] == b"P6", "render-state wrote no PPM")
-    return int(parts[1]), int(parts[2]), parts[4]
-
 
 def read_png(data):
     """Width, height and RGB bytes of an 8-bit RGB or RGBA PNG image."""
@@ -932,19 +917,5 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in CASES:
-        print("usage: page_test.py %s" % " | ".join(CASES), file=sys.stderr)
-        return 2
-    started = time.monotonic()
-    try:
-        CASES[sys.argv[1]]()
-    except Failure as e:
-        print("FAIL %s: %s" % (sys.argv[1], e))
-        return 1
-    print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    main(CASES)
