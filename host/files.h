@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +34,11 @@ unsigned EnsureStandardStreams();
 // for what it cannot hold); elsewhere they are argv as given.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Opens a file named in UTF-8, with fopen's modes.
-std::FILE* OpenFile(const std::string& path, const char* mode);
+#ifdef _WIN32
+// UTF-8 as Windows' UTF-16, for the wide calls (file names, window titles,
+// message boxes).
+std::wstring Wide(const std::string& utf8);
+#endif
 
 // Opens a file named in UTF-8 for reading, as a descriptor; -1 with errno set
 // on failure.

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/wide_text.h"
+#include "host/files.h"
 
 namespace torvane {
 namespace {

@@ -8,7 +8,6 @@
 #include "platform/win32/keys.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/present.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/window.h"
 
 // After windows.h, which it needs first.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/window.h"
 
+#include "host/files.h"
 #include "host/geometry.h"
-#include "platform/win32/wide_text.h"
 
 namespace torvane {
 namespace {
