@@ -10,9 +10,8 @@
 
 namespace torvane {
 
-bool IsFullscreenChord(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode sym = key.keysym.sym;
-    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2) && (key.keysym.mod & KMOD_ALT) != 0;
+bool IsFullscreenChord(SDL_Keycode sym, bool alt) {
+    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2) && alt;
 }
 
 namespace {

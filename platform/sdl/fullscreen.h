@@ -8,9 +8,10 @@
 namespace torvane {
 
 // Whether a key press is the fullscreen chord: Enter or keypad Enter with
-// Alt held. Its Enter is the runtime's, never the game's, auto-repeats
-// included; only a first press (not a repeat) switches.
-bool IsFullscreenChord(const SDL_KeyboardEvent& key);
+// Alt held (SDL's window or the game's own Wayland one). Its Enter is the
+// runtime's, never the game's, auto-repeats included; only a first press
+// (not a repeat) switches.
+bool IsFullscreenChord(SDL_Keycode sym, bool alt);
 
 // Whether the window can be made fullscreen here. On X11 that takes a
 // window manager that does fullscreen (_NET_WM_STATE_FULLSCREEN in its

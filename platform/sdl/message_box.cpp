@@ -62,10 +62,6 @@ SDL_Window* OpenBoxWindow(SDL_Window* owner, const std::string& title, const Box
     return box;
 }
 
-bool Dismisses(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
-}
-
 // The box's event loop: both windows repainted when uncovered, the box's
 // keys, its OK button and a controller's face buttons heard, until the
 // player dismisses it.
@@ -131,7 +127,7 @@ private:
         }
         case SDL_KEYDOWN:
             // Only the box takes keys; a held key's repeats dismiss nothing.
-            return event.key.windowID == box_id_ && !event.key.repeat && Dismisses(event.key.keysym.sym);
+            return event.key.windowID == box_id_ && !event.key.repeat && DismissesMessageBox(event.key.keysym.sym);
         case SDL_CONTROLLERBUTTONDOWN:
             // A controller's face button is its OK, as Return is the keyboard's.
             return IsFaceButton(event.cbutton.button);
@@ -161,6 +157,10 @@ private:
 };
 
 }  // namespace
+
+bool DismissesMessageBox(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
+}
 
 bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why) {

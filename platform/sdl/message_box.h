@@ -20,6 +20,10 @@ namespace torvane {
 // while the box is up. False, with the reason in `why`, when the box cannot
 // be opened. The box is drawn at the game window's scale: each of its
 // pixels a `scale` x `scale` block of screen pixels.
+// Whether a key dismisses the box: Enter, keypad Enter, Escape or Space
+// (on SDL's box and on the game's own Wayland one).
+bool DismissesMessageBox(SDL_Keycode key);
+
 bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why);
 

@@ -144,7 +144,7 @@ void SdlGame::Handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:  // auto-repeats too, as every key-down
-        if (IsFullscreenChord(event.key)) {
+        if (IsFullscreenChord(event.key.keysym.sym, (event.key.keysym.mod & KMOD_ALT) != 0)) {
             if (!event.key.repeat) SetFullscreen(window_, !IsFullscreen(window_));
             break;
         }

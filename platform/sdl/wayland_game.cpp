@@ -7,8 +7,10 @@
 #include "host/desktop_start.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/wayland_message_box.h"
+#include "runtime/key_codes.h"
 #include "ui/form_description.h"
 
 namespace torvane {
@@ -17,11 +19,6 @@ namespace {
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
-}
-
-// Alt+Enter, as on the other displays: Enter or keypad Enter with Alt held.
-bool IsFullscreenChord(const WaylandKey& key) {
-    return (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER || key.sym == SDLK_RETURN2) && (key.shift & 4) != 0;
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ void WaylandGame::Present(const Frame& frame, std::span<const Rect> rects) { win
 void WaylandGame::Key(const WaylandKey& key) {
     if (key.surface != window_.surface()) return;
     // The chord's Enter is the runtime's, never the game's, repeats included.
-    if (IsFullscreenChord(key)) {
+    if (IsFullscreenChord(key.sym, (key.shift & keys::PackShift(false, false, true)) != 0)) {
         if (!key.repeat) window_.SetFullscreen(!window_.fullscreen());
         return;
     }

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/sdl/message_box.h"
 #include "ui/message_box.h"
 
 namespace torvane {
 namespace {
-
-bool Dismisses(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
-}
 
 // While the box is up it hears the keys, the clicks and the game window's
 // close; the game gets them back afterwards.
@@ -70,7 +67,7 @@ bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const s
 
     // Only the box takes keys; a held key's repeats dismiss nothing.
     display.on_key = [&](const WaylandKey& key) {
-        if (key.surface == box.surface() && !key.repeat && Dismisses(key.sym)) done = true;
+        if (key.surface == box.surface() && !key.repeat && DismissesMessageBox(key.sym)) done = true;
     };
     // A click is a press and a release both on the button.
     bool pressed_on_ok = false;
