@@ -32,20 +32,20 @@ int main(int, char**) {
     }
     WalkingBar frame;
     TickLog log;
-    const SchedTime created = Now();
+    const SchedTime created = SteadyNow();
     TimerSchedule schedule({1, 0, 0}, {true, false, false}, created);
     log.Create(created);
     log.Start(1, created);
 
     auto present = [&] {
-        if (PresentPixels(window, frame.data(), kW, kH, kW * 4)) log.FirstPresent(Now());
+        if (PresentPixels(window, frame.data(), kW, kH, kW * 4)) log.FirstPresent(SteadyNow());
     };
     present();
 
     for (bool running = true; running;) {
         const auto deadline = schedule.NextDeadline();
-        if (deadline && *deadline <= Now()) {
-            const SchedTime now = Now();
+        if (deadline && *deadline <= SteadyNow()) {
+            const SchedTime now = SteadyNow();
             if (schedule.TakeDue(now)) {
                 log.Tick(1, now, *deadline);
                 frame.Step();

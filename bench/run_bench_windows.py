@@ -5,14 +5,14 @@
     run_bench_windows.py [--build build-windows] [--seconds 60] [--sim PATH]
 
 Both run in one Wine of their own (a fresh prefix, its own Xvfb and home;
-tests/windows/wine.py), one after the other:
+tests/win32/wine.py), one after the other:
 
 1. torvane.exe played by a perfect player for about a minute: torvane-sim
    plays the same game ahead of time (the runtime's random numbers are never
    seeded, so every game draws the same bulls) and says after which tick Z
    must be down; the bench presses Z (xdotool) when the tick log shows it.
 2. The same game with a game pad connected: the program copied beside the
-   tests' stand-in XInput DLL (tests/windows/xinput_stand_in.cpp, built with
+   tests' stand-in XInput DLL (tests/win32/xinput_stand_in.cpp, built with
    the tests), which shows one pad; the bench presses its A button instead
    of Z. The game then polls the pad every 8 ms, on a thread of its own.
 3. bench-minimal-win32.exe, which only waits for the same deadlines with the

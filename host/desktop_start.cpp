@@ -21,7 +21,7 @@ std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why
     return nullptr;
 }
 
-int RunDesktopGame(const std::vector<std::string>& args, DesktopGame& game, std::ostream& out, std::ostream& err) {
+int RunDesktopGame(const std::vector<std::string>& args, DesktopBackend& game, std::ostream& out, std::ostream& err) {
     const ParsedCommandLine command_line = ParseCommandLine(args, out, err);
     if (!command_line.options) return command_line.exit_status;
     std::optional<GamePlan> plan = PrepareGame(*command_line.options, err);

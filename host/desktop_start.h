@@ -26,9 +26,9 @@
 namespace torvane {
 
 // A desktop backend's part in the start.
-class DesktopGame {
+class DesktopBackend {
 public:
-    virtual ~DesktopGame() = default;
+    virtual ~DesktopBackend() = default;
     // Starts the platform's display (SDL's video, ...). False with the
     // reason in `why`.
     virtual bool StartDisplay(std::string& why) = 0;
@@ -50,6 +50,6 @@ std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why
 // Utf8Arguments) to its exit status. Every line it prints goes to `out`
 // (--help, --version) or `err` ("torvane: ..."). Call EnsureStandardStreams
 // first thing in main, before anything opens a file.
-int RunDesktopGame(const std::vector<std::string>& args, DesktopGame& game, std::ostream& out, std::ostream& err);
+int RunDesktopGame(const std::vector<std::string>& args, DesktopBackend& game, std::ostream& out, std::ostream& err);
 
 }  // namespace torvane

@@ -54,6 +54,9 @@ bool FolderWritable(const std::string& path);
 // One write of `bytes` at the descriptor's position: the number written
 // (which may be short), or -1 with errno set.
 long WriteOnce(int fd, std::string_view bytes);
+// One read into `into` of at most `size` bytes: the number read (0 at the
+// end), or -1 with errno set (EINTR included).
+long ReadOnce(int fd, char* into, std::size_t size);
 // Whether the descriptor is a regular file (which can be cut back).
 bool IsRegularFile(int fd);
 // Cuts the file back to `size` bytes.

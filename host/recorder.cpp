@@ -75,15 +75,11 @@ bool RecordingFile::Append(std::string_view line) {
     return false;
 }
 
-Recorder::Recorder(std::FILE* file) : stream_(file) { ok_ = WriteLine(kReplayFormatLine); }
-
 Recorder::Recorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) { ok_ = WriteLine(kReplayFormatLine); }
 
 Recorder::Recorder() { ok_ = WriteLine(kReplayFormatLine); }
 
-Recorder::~Recorder() {
-    if (stream_) std::fclose(stream_);
-}
+Recorder::~Recorder() = default;
 
 void Recorder::Write(const ScriptEvent& event) {
     if (!ok_) return;
@@ -97,10 +93,7 @@ void Recorder::Write(const ScriptEvent& event) {
 
 bool Recorder::WriteLine(const std::string& line) {
     if (file_) return file_->Append(line + kTextLineEnd);
-    const std::string whole = line + '\n';
-    if (stream_)
-        return std::fwrite(whole.data(), 1, whole.size(), stream_) == whole.size() && std::fflush(stream_) == 0;
-    text_ += whole;
+    text_ += line + '\n';
     return true;
 }
 

@@ -53,8 +53,6 @@ private:
 // fails is said once on standard error, and the game goes on unrecorded.
 class Recorder {
 public:
-    // Takes the stream (open for writing) and writes the format line.
-    explicit Recorder(std::FILE* file);
     // Takes a begun recording file and writes the format line.
     explicit Recorder(std::unique_ptr<RecordingFile> file);
     // Keeps the recording in memory instead (the page saves it from there).
@@ -72,7 +70,6 @@ public:
 private:
     bool WriteLine(const std::string& line);
 
-    std::FILE* stream_ = nullptr;
     std::unique_ptr<RecordingFile> file_;
     std::string text_;
     bool ok_ = true;

@@ -11,8 +11,8 @@ namespace torvane {
 Session::Session(Backend& backend, const PictureLoader& load)
     : backend_(backend),
       runtime_(*this, load),
-      frame_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()),
-      whole_{0, 0, frame_.width(), frame_.height()} {}
+      canvas_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()),
+      whole_{0, 0, canvas_.width(), canvas_.height()} {}
 
 void Session::SetReplay(CompactReplay replay) {
     replay_ = std::move(replay);
@@ -88,7 +88,7 @@ void Session::Close() {
 }
 
 void Session::Expose() {
-    if (schedule_) backend_.Present(frame_, std::span<const Rect>(&whole_, 1));
+    if (schedule_) backend_.Present(canvas_, std::span<const Rect>(&whole_, 1));
 }
 
 void Session::Pause(SchedTime now) {
@@ -187,17 +187,17 @@ void Session::RepaintChanges() {
     for (const Rect& d : dirty) {
         const Rect r = Intersect(d, whole_);
         if (r.empty()) continue;
-        RenderScene(runtime_.form(), frame_, r);
+        RenderScene(runtime_.form(), canvas_, r);
         rects.push_back(r);
     }
     shown_ = now;
-    if (!rects.empty()) backend_.Present(frame_, rects);
+    if (!rects.empty()) backend_.Present(canvas_, rects);
 }
 
 void Session::RenderAndPresentAll() {
-    RenderScene(runtime_.form(), frame_);
+    RenderScene(runtime_.form(), canvas_);
     shown_ = Scene();
-    backend_.Present(frame_, std::span<const Rect>(&whole_, 1));
+    backend_.Present(canvas_, std::span<const Rect>(&whole_, 1));
 }
 
 void Session::ShowMessage(const std::string& prompt, int style, const std::string& title) {

@@ -30,7 +30,7 @@ class Backend {
 public:
     virtual ~Backend() = default;
     // Shows these rectangles of `frame` (already drawn, inside the frame).
-    virtual void Present(const Frame& frame, std::span<const Rect> rects) = 0;
+    virtual void Present(const Canvas& canvas, std::span<const Rect> rects) = 0;
     // The modal message box. A desktop backend returns once it has been
     // dismissed; one that cannot wait (a browser) opens it and returns, and
     // the game's handler then ends the program as it would have anyway.
@@ -102,9 +102,8 @@ public:
     // 0 after End or a close; 1 after a runtime error.
     int exit_status() const { return runtime_.exit_status(); }
 
-    const Frame& frame() const { return frame_; }
+    const Canvas& canvas() const { return canvas_; }
     const FormRuntime& runtime() const { return runtime_; }
-    const TimerSchedule& schedule() const { return *schedule_; }
 
 private:
     // What the player can see; a handler that changes it gets it repainted.
@@ -136,7 +135,7 @@ private:
 
     Backend& backend_;
     FormRuntime runtime_;
-    Frame frame_;
+    Canvas canvas_;
     const Rect whole_;
     std::optional<SceneState> shown_;
     std::optional<TimerSchedule> schedule_;

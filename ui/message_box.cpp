@@ -8,7 +8,7 @@
 namespace torvane {
 namespace {
 
-void Fill(Frame& out, const Rect& r, std::uint32_t color) {
+void Fill(Canvas& out, const Rect& r, std::uint32_t color) {
     const Rect c = Intersect(r, Rect{0, 0, out.width(), out.height()});
     for (int y = c.y; y < c.y + c.h; ++y) std::fill_n(out.row(y) + c.x, c.w, color);
 }
@@ -36,7 +36,7 @@ std::vector<std::string> BreakLines(const std::string& prompt, std::size_t max_c
 
 }  // namespace
 
-void DrawText(const std::string& text, int left, int top, std::uint32_t ink, Frame& out) {
+void DrawText(const std::string& text, int left, int top, std::uint32_t ink, Canvas& out) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const font::GlyphRows& glyph = font::Glyph(text[i]);
         const int cell = left + static_cast<int>(i) * font::kCellWidth;
@@ -65,7 +65,7 @@ bool MessageBoxLayout::InButton(int x, int y) const {
     return x >= button_.x && x < button_.x + button_.w && y >= button_.y && y < button_.y + button_.h;
 }
 
-void MessageBoxLayout::Draw(Frame& out) const {
+void MessageBoxLayout::Draw(Canvas& out) const {
     // The face inside a one-pixel edge, which keeps the box apart from the
     // game window where no window manager frames it.
     Fill(out, Rect{0, 0, out.width(), out.height()}, kEdge);

@@ -28,7 +28,7 @@ public:
     bool InButton(int x, int y) const;
 
     // The whole client area.
-    void Draw(Frame& out) const;
+    void Draw(Canvas& out) const;
 
     static constexpr int kMargin = 16;
     static constexpr int kMinWidth = 180;
@@ -48,6 +48,6 @@ private:
 
 // Draws `text` on one line with its cell's top-left corner at (left, top):
 // ink only, the cells' other pixels are left as they were. Clipped to `out`.
-void DrawText(const std::string& text, int left, int top, std::uint32_t ink, Frame& out);
+void DrawText(const std::string& text, int left, int top, std::uint32_t ink, Canvas& out);
 
 }  // namespace torvane

@@ -15,11 +15,11 @@ Rect Intersect(const Rect& r, const Rect& bounds) {
     return Rect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(rr - l), static_cast<int>(b - t)};
 }
 
-void DrawPicture(const Picture& picture, int left, int top, Frame& out) {
+void DrawPicture(const Picture& picture, int left, int top, Canvas& out) {
     DrawPicture(picture, left, top, out, Rect{0, 0, out.width(), out.height()});
 }
 
-void DrawPicture(const Picture& picture, int left, int top, Frame& out, const Rect& clip) {
+void DrawPicture(const Picture& picture, int left, int top, Canvas& out, const Rect& clip) {
     // Clip the picture's rectangle; the picture itself is never shifted.
     const Rect r = Intersect(Intersect(Rect{left, top, picture.width, picture.height}, clip),
                              Rect{0, 0, out.width(), out.height()});
@@ -40,7 +40,7 @@ Rect ActorRect(const ControlArray& actor) {
 }
 
 namespace {
-void DrawActor(const ControlArray& actor, Frame& out, const Rect& clip) {
+void DrawActor(const ControlArray& actor, Canvas& out, const Rect& clip) {
     const Image& image = actor.Item(0);
     if (!image.Picture()) return;
     DrawPicture(*image.Picture(), ToPixel(image.Left()), ToPixel(image.Top()), out, clip);
@@ -51,9 +51,9 @@ Rect TextRect(const TextLayer& text) {
     return Rect{text.left(), text.top(), text.right() - text.left(), text.bottom() - text.top()};
 }
 
-void RenderScene(const Form& form, Frame& out) { RenderScene(form, out, Rect{0, 0, out.width(), out.height()}); }
+void RenderScene(const Form& form, Canvas& out) { RenderScene(form, out, Rect{0, 0, out.width(), out.height()}); }
 
-void RenderScene(const Form& form, Frame& out, const Rect& clip) {
+void RenderScene(const Form& form, Canvas& out, const Rect& clip) {
     const Rect area = Intersect(clip, Rect{0, 0, out.width(), out.height()});
     if (area.empty()) return;
     const std::uint32_t back = form.BackColor | 0xFF000000u;

@@ -15,9 +15,9 @@
 namespace torvane {
 
 // The client area as pixels: 0xAARRGGBB, row-major, top row first.
-class Frame {
+class Canvas {
 public:
-    Frame(int width, int height)
+    Canvas(int width, int height)
         : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0) {}
     int width() const { return width_; }
     int height() const { return height_; }
@@ -42,10 +42,10 @@ struct Rect {
 Rect Intersect(const Rect& r, const Rect& bounds);
 
 // Renders the whole scene into `out` (which should be the form's client size).
-void RenderScene(const Form& form, Frame& out);
+void RenderScene(const Form& form, Canvas& out);
 // Renders only the pixels inside `clip`, leaving the rest of `out` as it was:
 // for repainting just what a handler changed.
-void RenderScene(const Form& form, Frame& out, const Rect& clip);
+void RenderScene(const Form& form, Canvas& out, const Rect& clip);
 
 // Where the form's text lies (every cell ever printed on).
 Rect TextRect(const TextLayer& text);
@@ -57,7 +57,7 @@ Rect ActorRect(const ControlArray& actor);
 // Draws a picture unscaled with its top-left corner at (left, top), clipped
 // at the buffer's edges (and at `clip`, if given). Pictures are opaque: every
 // pixel covers what is below.
-void DrawPicture(const Picture& picture, int left, int top, Frame& out);
-void DrawPicture(const Picture& picture, int left, int top, Frame& out, const Rect& clip);
+void DrawPicture(const Picture& picture, int left, int top, Canvas& out);
+void DrawPicture(const Picture& picture, int left, int top, Canvas& out, const Rect& clip);
 
 }  // namespace torvane

@@ -18,7 +18,7 @@
 #endif
 
 #include "host/files.h"
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <version>
 
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 #include "platform/scripted/shortest_decimal.h"
 
 namespace torvane {

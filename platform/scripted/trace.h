@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/form_runtime.h"
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 #include "runtime/value.h"
 
 namespace torvane {

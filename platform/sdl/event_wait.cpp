@@ -10,8 +10,6 @@
 
 namespace torvane {
 
-SchedTime Now() { return SteadyNow(); }
-
 void SleepUntil(SchedTime when) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(when);
     timespec ts{};
@@ -27,7 +25,7 @@ bool WaitForEventOrDeadline(SDL_Event& event, std::optional<SchedTime> deadline)
     if (!deadline) return SDL_WaitEvent(&event) == 1;
     for (;;) {
         if (SDL_PollEvent(&event)) return true;
-        const SchedTime left = *deadline - Now();
+        const SchedTime left = *deadline - SteadyNow();
         if (left <= SchedTime::zero()) return false;
         if (left <= kPreciseSleepMargin) {
             // The last stretch: input that comes meanwhile waits at most this long.

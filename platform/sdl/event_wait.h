@@ -7,13 +7,10 @@
 
 #include <optional>
 
+#include "host/clock.h"
 #include "host/timer_schedule.h"
 
 namespace torvane {
-
-// The monotonic clock the timers run on (steady_clock: CLOCK_MONOTONIC, which
-// SleepUntil sleeps on).
-SchedTime Now();
 
 // How long before a deadline the wait for input hands over to a precise
 // sleep. SDL's event wait only has millisecond resolution.

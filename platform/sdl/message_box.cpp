@@ -149,7 +149,7 @@ private:
     SDL_Window* owner_;
     SDL_Window* box_;
     const MessageBoxLayout& layout_;
-    Frame frame_;
+    Canvas frame_;
     const std::function<void()>& repaint_owner_;
     const Uint32 box_id_, owner_id_;
     FrameScale fit_;

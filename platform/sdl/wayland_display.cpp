@@ -238,7 +238,7 @@ void WaylandDisplay::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
     // A held key repeats as the layout says it does (modifiers do not).
     if (self->repeat_rate_ > 0 && self->keymap_ && xkb_keymap_key_repeats(self->keymap_, code + 8)) {
         self->repeat_code_ = code;
-        self->repeat_at_ = Now() + self->repeat_delay_;
+        self->repeat_at_ = SteadyNow() + self->repeat_delay_;
     } else {
         self->repeat_at_.reset();
     }
@@ -259,7 +259,7 @@ void WaylandDisplay::RepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std
 }
 
 void WaylandDisplay::RepeatDueKeys() {
-    const SchedTime now = Now();
+    const SchedTime now = SteadyNow();
     if (!repeat_at_ || *repeat_at_ > now) return;
     // One repeat however late the wait was: a stalled game does not get a burst.
     repeat_at_ = std::max(*repeat_at_ + std::chrono::microseconds(1000000 / repeat_rate_), now);
@@ -340,7 +340,7 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
     if (repeat_at_ && (!until || *repeat_at_ < *until)) until = repeat_at_;
     timespec left{};
     if (until) {
-        const SchedTime rest = std::max(SchedTime::zero(), *until - Now());
+        const SchedTime rest = std::max(SchedTime::zero(), *until - SteadyNow());
         const auto s = std::chrono::duration_cast<std::chrono::seconds>(rest);
         left.tv_sec = static_cast<time_t>(s.count());
         left.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(rest - s).count());

@@ -44,7 +44,7 @@ private:
 bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const std::string& title,
                           const std::string& prompt, std::string& why, const std::function<bool()>& pad_ok) {
     const MessageBoxLayout layout(prompt);
-    Frame frame(layout.width(), layout.height());
+    Canvas frame(layout.width(), layout.height());
     layout.Draw(frame);
 
     // The box's pixels are as large on the screen as the game's: the game

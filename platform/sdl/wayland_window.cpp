@@ -73,9 +73,9 @@ bool WaylandWindow::Open(const WaylandWindowOptions& options, std::string& why) 
     zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     wl_surface_commit(surface_);
 
-    const SchedTime deadline = Now() + std::chrono::seconds(10);
+    const SchedTime deadline = SteadyNow() + std::chrono::seconds(10);
     while (!configured_) {
-        if (Now() >= deadline) {
+        if (SteadyNow() >= deadline) {
             why = "the compositor did not show the window";
             return false;
         }
@@ -190,7 +190,7 @@ void WaylandWindow::Release(void* data, wl_buffer* buffer) {
     if (self->owed_) self->Show(*self->owed_);
 }
 
-void WaylandWindow::Present(const Frame& picture, std::span<const Rect> rects) {
+void WaylandWindow::Present(const Canvas& picture, std::span<const Rect> rects) {
     fit_ = FitFrame(picture.width(), picture.height(), pixels_w_, pixels_h_);
     for (const Rect& r : rects) {
         const Rect out = ScaledRect(r, fit_, pixels_w_, pixels_h_);
@@ -208,7 +208,7 @@ void WaylandWindow::Present(const Frame& picture, std::span<const Rect> rects) {
     Show(picture);
 }
 
-void WaylandWindow::PresentWhole(const Frame& picture) {
+void WaylandWindow::PresentWhole(const Canvas& picture) {
     damage_whole_ = true;
     Show(picture);
 }
@@ -224,7 +224,7 @@ void CopyRect(const std::uint32_t* from, std::uint32_t* to, int pitch_pixels, co
 
 }  // namespace
 
-void WaylandWindow::Show(const Frame& picture) {
+void WaylandWindow::Show(const Canvas& picture) {
     owed_ = nullptr;
     if (!configured_ || (!damage_whole_ && damage_.empty())) return;
     Buffer* b = FreeBuffer();

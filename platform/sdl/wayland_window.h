@@ -50,9 +50,9 @@ public:
 
     // Shows these rectangles of `picture` (a width x height block of
     // 0xAARRGGBB pixels that stays where it is while the window shows it).
-    void Present(const Frame& picture, std::span<const Rect> rects);
+    void Present(const Canvas& picture, std::span<const Rect> rects);
     // The whole window: the picture at its scale and black around it.
-    void PresentWhole(const Frame& picture);
+    void PresentWhole(const Canvas& picture);
 
     void SetFullscreen(bool on);
     void SetTitle(const std::string& title);
@@ -89,7 +89,7 @@ private:
     // one more; null when the compositor holds them all.
     Buffer* FreeBuffer();
     // Writes what the buffer lacks, attaches it and commits.
-    void Show(const Frame& picture);
+    void Show(const Canvas& picture);
 
     WaylandDisplay& display_;
     wl_surface* surface_ = nullptr;
@@ -115,7 +115,7 @@ private:
     std::vector<Rect> damage_;
     bool damage_whole_ = true;
     // A present is owed: every buffer was with the compositor.
-    const Frame* owed_ = nullptr;
+    const Canvas* owed_ = nullptr;
 };
 
 }  // namespace torvane

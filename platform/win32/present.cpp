@@ -41,9 +41,9 @@ void InvalidateFrameRects(HWND window, std::span<const Rect> rects, const FrameS
     UpdateWindow(window);
 }
 
-void PaintFrame(HDC dc, const RECT& area, const Frame& frame, const FrameScale& scale) {
+void PaintFrame(HDC dc, const RECT& area, const Canvas& canvas, const FrameScale& scale) {
     const int f = scale.factor;
-    const RECT placed{scale.x, scale.y, scale.x + frame.width() * f, scale.y + frame.height() * f};
+    const RECT placed{scale.x, scale.y, scale.x + canvas.width() * f, scale.y + canvas.height() * f};
     FillAround(dc, area, placed);
     RECT shown;
     if (!IntersectRect(&shown, &area, &placed)) return;
@@ -54,7 +54,7 @@ void PaintFrame(HDC dc, const RECT& area, const Frame& frame, const FrameScale& 
     const int w = right - left, h = bottom - top;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = frame.pitch() / 4;
+    info.bmiHeader.biWidth = canvas.pitch() / 4;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -62,7 +62,7 @@ void PaintFrame(HDC dc, const RECT& area, const Frame& frame, const FrameScale& 
     // exactly as high as the area: its first row is the area's top either
     // way the source rectangle is read.
     info.bmiHeader.biHeight = -h;
-    const std::uint32_t* rows = frame.data() + static_cast<std::size_t>(top) * (frame.pitch() / 4);
+    const std::uint32_t* rows = canvas.data() + static_cast<std::size_t>(top) * (canvas.pitch() / 4);
     const int x = scale.x + left * f, y = scale.y + top * f;
     if (f == 1) {
         SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), left, 0, 0, static_cast<UINT>(h),

@@ -23,6 +23,6 @@ void InvalidateFrameRects(HWND window, std::span<const Rect> rects, const FrameS
 
 // Paints `area` of the client area (WM_PAINT's rectangle): the blocks of
 // the frame pixels it touches, and black where it lies outside the frame.
-void PaintFrame(HDC dc, const RECT& area, const Frame& frame, const FrameScale& scale);
+void PaintFrame(HDC dc, const RECT& area, const Canvas& canvas, const FrameScale& scale);
 
 }  // namespace torvane

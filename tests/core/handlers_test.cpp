@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/form_runtime.h"
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 
 namespace torvane {
 namespace {

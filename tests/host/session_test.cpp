@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 #include "platform/scripted/trace.h"
 #include "ui/frame_pictures.h"
 
@@ -30,7 +30,7 @@ std::string Hex(std::uint32_t argb) {
 // The first pixel where the backend's screen (only the presented rectangles)
 // differs from a full render of the session's state.
 ::testing::AssertionResult ScreenIsTheScene(const Session& session, const ScriptedBackend& backend) {
-    Frame full(session.frame().width(), session.frame().height());
+    Canvas full(session.canvas().width(), session.canvas().height());
     RenderScene(session.runtime().form(), full);
     for (int y = 0; y < full.height(); ++y)
         for (int x = 0; x < full.width(); ++x)
@@ -109,24 +109,19 @@ std::string FinalState(const Session& session, const ScriptedBackend& backend) {
 
 // A recording written by one game and replayed by another gives the same game.
 TEST(Session, AReplayOfARecordingPlaysTheSameGame) {
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    auto recorder = std::make_unique<Recorder>(file);  // closes the file when done
+    Recorder recorder;  // in memory, as the page keeps it
     std::vector<ScriptEvent> played;
     std::string first_end;
     {
         ScriptedBackend backend;
         Session session(backend, BlankFramePicture);
-        session.SetRecorder(recorder.get());
+        session.SetRecorder(&recorder);
         session.Start(SchedTime{0});
         played = PlayRandomGame(7, session, backend);
         ASSERT_TRUE(session.ended());
         first_end = FinalState(session, backend);
     }
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-    recorder.reset();
+    const std::string& text = recorder.text();
     ASSERT_EQ(text.substr(0, text.find('\n')), kReplayFormatLine);
     const ParsedScript script = ParseScript(text);
     ASSERT_FALSE(script.bad_line);
@@ -161,9 +156,9 @@ TEST(Session, APausedSessionHasNoDeadlineAndCarriesOnWhereItWas) {
 TEST(Session, AnExposePresentsTheWholeFrame) {
     struct Counting : ScriptedBackend {
         std::vector<Rect> last;
-        void Present(const Frame& frame, std::span<const Rect> rects) override {
+        void Present(const Canvas& canvas, std::span<const Rect> rects) override {
             last.assign(rects.begin(), rects.end());
-            ScriptedBackend::Present(frame, rects);
+            ScriptedBackend::Present(canvas, rects);
         }
     } backend;
     Session session(backend, BlankFramePicture);

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 #include "ui/frame_pictures.h"
 
 using namespace torvane;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const Frame& f = backend.screen();
+    const Canvas& f = backend.screen();
     std::FILE* out = std::fopen(out_path.c_str(), "wb");
     if (!out) {
         std::perror(out_path.c_str());

@@ -13,7 +13,7 @@ with the reason (exit 1) or SKIP (exit 77, ctest's SKIP_RETURN_CODE).
 
 A case that fails leaves what it saw in failed/SCRIPT.CASE.ARGS/ under the
 folder it ran in (ctest runs it in the build folder of its tests, such as
-build/tests/window): the last screenshot and the renderer's picture it was
+build/tests/desktop): the last screenshot and the renderer's picture it was
 compared with (binary PPM files), and each game's standard error, tick log
 and recording. TORVANE_TEST_OUTPUT names another folder to put them in.
 

@@ -16,7 +16,7 @@ namespace torvane {
 namespace {
 
 // One character a pixel: '#' ink, '.' untouched.
-std::string Picture(const Frame& f, const Rect& r, std::uint32_t ink) {
+std::string Picture(const Canvas& f, const Rect& r, std::uint32_t ink) {
     std::string out;
     for (int y = r.y; y < r.y + r.h; ++y) {
         for (int x = r.x; x < r.x + r.w; ++x) out += f.at(x, y) == ink ? '#' : '.';
@@ -33,7 +33,7 @@ std::string Join(const std::array<const char*, font::kCellHeight>& rows) {
 
 TEST(Font, DrawsTheScoreTextAsTheGolden) {
     const std::string text = "SCORE 0123456789";
-    Frame f(static_cast<int>(text.size()) * font::kCellWidth, font::kCellHeight);
+    Canvas f(static_cast<int>(text.size()) * font::kCellWidth, font::kCellHeight);
     DrawText(text, 0, 0, 0xFF000000u, f);
     const std::array<const char*, font::kCellHeight> golden = {
         "................................................................................................",
@@ -52,11 +52,11 @@ TEST(Font, DrawsTheScoreTextAsTheGolden) {
 }
 
 TEST(Font, ClipsTextAtTheFrameWithoutWrapping) {
-    Frame whole(12, 12), clipped(6, 12);
+    Canvas whole(12, 12), clipped(6, 12);
     DrawText("AB", 0, 0, 0xFF000000u, whole);
     DrawText("AB", -6, 0, 0xFF000000u, clipped);  // only B lies inside
     EXPECT_EQ(Picture(clipped, Rect{0, 0, 6, 12}, 0xFF000000u), Picture(whole, Rect{6, 0, 6, 12}, 0xFF000000u));
-    Frame low(6, 12);
+    Canvas low(6, 12);
     DrawText("B", 0, 6, 0xFF000000u, low);  // the lower half of the cell falls off
     EXPECT_EQ(Picture(low, Rect{0, 6, 6, 6}, 0xFF000000u), Picture(whole, Rect{6, 0, 6, 6}, 0xFF000000u));
 }
@@ -64,10 +64,10 @@ TEST(Font, ClipsTextAtTheFrameWithoutWrapping) {
 TEST(MessageBox, TheScoreBoxShowsThePromptAboveOneCentredOkButton) {
     const MessageBoxLayout box("SCORE 12");
     EXPECT_EQ(box.lines(), std::vector<std::string>{"SCORE 12"});
-    Frame f(box.width(), box.height());
+    Canvas f(box.width(), box.height());
     box.Draw(f);
     // The prompt, glyph for glyph, at its place on the face.
-    Frame expected_text(8 * font::kCellWidth, font::kCellHeight);
+    Canvas expected_text(8 * font::kCellWidth, font::kCellHeight);
     DrawText("SCORE 12", 0, 0, MessageBoxLayout::kInk, expected_text);
     EXPECT_EQ(Picture(f, Rect{box.text_left(), box.text_top(), expected_text.width(), font::kCellHeight},
                       MessageBoxLayout::kInk),
@@ -81,7 +81,7 @@ TEST(MessageBox, TheScoreBoxShowsThePromptAboveOneCentredOkButton) {
     EXPECT_EQ(f.at(b.x, b.y), MessageBoxLayout::kInk);
     EXPECT_EQ(f.at(b.x + b.w - 1, b.y + b.h - 1), MessageBoxLayout::kInk);
     EXPECT_EQ(f.at(b.x + 2, b.y + 2), MessageBoxLayout::kButtonFace);
-    Frame label(2 * font::kCellWidth, font::kCellHeight);
+    Canvas label(2 * font::kCellWidth, font::kCellHeight);
     DrawText("OK", 0, 0, MessageBoxLayout::kInk, label);
     const Rect at{b.x + (b.w - label.width()) / 2, b.y + (b.h - font::kCellHeight) / 2, label.width(),
                   font::kCellHeight};

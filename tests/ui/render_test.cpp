@@ -45,35 +45,35 @@ public:
 };
 
 // A picture drawn at (left, top) in `frame`, and `outside` everywhere else.
-::testing::AssertionResult ShowsPictureAt(const Frame& frame, const Picture& p, int left, int top,
+::testing::AssertionResult ShowsPictureAt(const Canvas& canvas, const Picture& p, int left, int top,
                                           std::uint32_t outside) {
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
             const bool in = x >= left && x < left + p.width && y >= top && y < top + p.height;
             const std::uint32_t want = in ? p.at(x - left, y - top) : outside;
-            if (frame.at(x, y) != want)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is " << std::hex << frame.at(x, y) << ", expected " << want;
+            if (canvas.at(x, y) != want)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                                     << canvas.at(x, y) << ", expected " << want;
         }
     return ::testing::AssertionSuccess();
 }
 
 class Scene : public ::testing::Test {
 protected:
-    Scene() : form(Form1Description(), std::ref(pictures)), frame(kW, kH) {}
-    const Frame& Render() {
-        RenderScene(form, frame);
-        return frame;
+    Scene() : form(Form1Description(), std::ref(pictures)), canvas(kW, kH) {}
+    const Canvas& Render() {
+        RenderScene(form, canvas);
+        return canvas;
     }
     const Picture& Pic(const char* name) { return *pictures(name); }
 
     TestPictures pictures;
     Form form;
-    Frame frame;
+    Canvas canvas;
 };
 
 TEST_F(Scene, StartsAsTheBareBackgroundBecauseTheActorsHaveNoPicture) {
-    const Frame& f = Render();
+    const Canvas& f = Render();
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) ASSERT_EQ(f.at(x, y), 0xFFC0C0C0u) << x << "," << y;
     form.BackColor = kOrange;
@@ -87,7 +87,7 @@ TEST_F(Scene, OnlyElementZeroOfEachArrayIsDrawn) {
     form.BackColor = kOrange;
     form.hito.Item(3).Move(10, 10);
     form.usi.Item(2).Move(300, 100);
-    const Frame& f = Render();
+    const Canvas& f = Render();
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) ASSERT_EQ(f.at(x, y), kOrange) << x << "," << y;
 }
@@ -104,10 +104,10 @@ class Clipping : public ::testing::TestWithParam<Placement> {};
 TEST_P(Clipping, CutsThePictureAtTheEdgesWithoutShiftingIt) {
     const Placement& c = GetParam();
     const PictureRef p = PatternPicture(7);
-    Frame frame(kW, kH);
-    for (int y = 0; y < kH; ++y) std::fill(frame.row(y), frame.row(y) + kW, kOrange);
-    DrawPicture(*p, c.left, c.top, frame);
-    EXPECT_TRUE(ShowsPictureAt(frame, *p, c.left, c.top, kOrange)) << c.what;
+    Canvas canvas(kW, kH);
+    for (int y = 0; y < kH; ++y) std::fill(canvas.row(y), canvas.row(y) + kW, kOrange);
+    DrawPicture(*p, c.left, c.top, canvas);
+    EXPECT_TRUE(ShowsPictureAt(canvas, *p, c.left, c.top, kOrange)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +142,7 @@ TEST_F(Scene, TheKaratekaIsDrawnOverTheBull) {
     Place(form.usi, 130, 150);
     ShowFrame(form.hito, 2);
     Place(form.hito, 100, 150);
-    const Frame& f = Render();
+    const Canvas& f = Render();
     const Picture& bull = Pic("usi1");
     const Picture& man = Pic("hito2");
     for (int x = 100; x < 164; ++x) ASSERT_EQ(f.at(x, 160), man.at(x - 100, 10)) << x;
@@ -174,11 +174,11 @@ TEST_F(Scene, EachActorOperationShowsItsFrameAtItsPlace) {
         const std::string name = std::string(s.array) + std::to_string(s.frame);
         // The new frame shows where the actor stood...
         const int before_x = ToPixel(actor.Item(0).Left()), before_y = ToPixel(actor.Item(0).Top());
-        EXPECT_TRUE(ShowsPictureAt(frame, Pic(name.c_str()), before_x, before_y, kOrange)) << "show " << name;
+        EXPECT_TRUE(ShowsPictureAt(canvas, Pic(name.c_str()), before_x, before_y, kOrange)) << "show " << name;
         // ...and moves whole, without changing frame.
         Place(actor, s.left, s.top);
         Render();
-        EXPECT_TRUE(ShowsPictureAt(frame, Pic(name.c_str()), ToPixel(s.left), ToPixel(s.top), kOrange))
+        EXPECT_TRUE(ShowsPictureAt(canvas, Pic(name.c_str()), ToPixel(s.left), ToPixel(s.top), kOrange))
             << "place " << name << " at " << s.left << ", " << s.top;
     }
 }
@@ -191,11 +191,11 @@ TEST_F(Scene, APartialRepaintMatchesTheFullSceneInsideAndLeavesTheRest) {
     Place(form.usi, 180, -30);
     ShowFrame(form.hito, 1);
     Place(form.hito, 100, 150);
-    Frame full(kW, kH);
+    Canvas full(kW, kH);
     RenderScene(form, full);
     const Rect clips[] = {{190, 0, 40, 20}, {90, 140, 30, 100}, {-10, -10, 30, 30}, {460, 250, 50, 50}, {0, 0, kW, kH}};
     for (const Rect& clip : clips) {
-        Frame part(kW, kH);  // all zero: untouched pixels stay zero
+        Canvas part(kW, kH);  // all zero: untouched pixels stay zero
         RenderScene(form, part, clip);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -214,7 +214,7 @@ TEST_F(Scene, TextIsCrispBlackInkInSixByTwelveCellsAtCurrentXY) {
     form.CurrentY = 0;
     const std::string score = "SCORE 0";
     form.Print(score);
-    const Frame& f = Render();
+    const Canvas& f = Render();
     int ink = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -242,7 +242,7 @@ TEST_F(Scene, ANewScoreFullyCoversTheOld) {
         both.Print(old_text);
         both.Print(new_text);
         only.Print(new_text);
-        Frame a(kW, kH), b(kW, kH);
+        Canvas a(kW, kH), b(kW, kH);
         RenderScene(both, a);
         RenderScene(only, b);
         const int new_right = 200 + 6 * static_cast<int>(std::string(new_text).size());
@@ -258,17 +258,17 @@ TEST_F(Scene, TextStaysUntilDrawnOverAndActorsCoverIt) {
     form.CurrentY = 150;
     form.Print("HHHHHHHHHH");
     Render();
-    const Frame with_text = frame;
+    const Canvas with_text = canvas;
     // An actor standing on the text covers it...
     ShowFrame(form.hito, 1);
     Place(form.hito, 100, 150);
     Render();
-    EXPECT_EQ(frame.at(100, 152), Pic("hito1").at(0, 2));
+    EXPECT_EQ(canvas.at(100, 152), Pic("hito1").at(0, 2));
     // ...and when it moves on, the text is still there.
     Place(form.hito, 300, 150);
     Render();
     for (int y = 150; y < 162; ++y)
-        for (int x = 100; x < 160; ++x) ASSERT_EQ(frame.at(x, y), with_text.at(x, y)) << x << "," << y;
+        for (int x = 100; x < 160; ++x) ASSERT_EQ(canvas.at(x, y), with_text.at(x, y)) << x << "," << y;
 }
 
 TEST(TextLayer, ClipsAtTheEdgesOfTheForm) {
@@ -292,10 +292,10 @@ TEST(TextLayer, ClipsAtTheEdgesOfTheForm) {
 // The game itself: after each handler, the frames the player would see.
 class GameScene : public ::testing::Test {
 protected:
-    GameScene() : runtime(host, std::ref(pictures)), frame(kW, kH) { runtime.Load(); }
-    const Frame& Render() {
-        RenderScene(runtime.form(), frame);
-        return frame;
+    GameScene() : runtime(host, std::ref(pictures)), canvas(kW, kH) { runtime.Load(); }
+    const Canvas& Render() {
+        RenderScene(runtime.form(), canvas);
+        return canvas;
     }
     // The actor's picture is what the player sees where it stands (the part on the form).
     ::testing::AssertionResult ActorShows(const char* picture, const ControlArray& actor) {
@@ -308,7 +308,7 @@ protected:
                 const int fx = left + x, fy = top + y;
                 if (fx < 0 || fx >= kW || fy < 0 || fy >= kH) continue;
                 ++seen;
-                if (frame.at(fx, fy) != p.at(x, y))
+                if (canvas.at(fx, fy) != p.at(x, y))
                     return ::testing::AssertionFailure() << picture << " pixel (" << x << ", " << y << ") differs";
             }
         if (seen == 0) return ::testing::AssertionFailure() << picture << " is off the form";
@@ -324,21 +324,21 @@ protected:
     MessageHost host;
     TestPictures pictures;
     FormRuntime runtime;
-    Frame frame;
+    Canvas canvas;
 };
 
 TEST_F(GameScene, TheApproachShowsScoreBullAndKarateka) {
     // Until the bull has walked in from beyond the right edge.
     while (runtime.form().usi.Item(0).Left() > 400) runtime.Tick(1);
     Render();
-    EXPECT_EQ(frame.at(0, 0), kOrange);
+    EXPECT_EQ(canvas.at(0, 0), kOrange);
     EXPECT_TRUE(ActorShows("hito1", runtime.form().hito));
     const auto bull_frame = runtime.form().usi.FrameShownBy(0);
     ASSERT_TRUE(bull_frame.has_value());
     EXPECT_TRUE(ActorShows(("usi" + std::to_string(*bull_frame)).c_str(), runtime.form().usi));
     int ink = 0;
     for (int y = 0; y < 12; ++y)
-        for (int x = 200; x < 242; ++x) ink += frame.at(x, y) == 0xFF000000u;
+        for (int x = 200; x < 242; ++x) ink += canvas.at(x, y) == 0xFF000000u;
     EXPECT_GT(ink, 60);
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 
 namespace torvane {
 namespace {

@@ -19,11 +19,11 @@
 
 namespace torvane {
 
-class WaylandGame final : public Backend, public EventWaiter {
+class WaylandBackend final : public Backend, public EventWaiter {
 public:
-    explicit WaylandGame(WaylandDisplay& display);
-    WaylandGame(const WaylandGame&) = delete;
-    WaylandGame& operator=(const WaylandGame&) = delete;
+    explicit WaylandBackend(WaylandDisplay& display);
+    WaylandBackend(const WaylandBackend&) = delete;
+    WaylandBackend& operator=(const WaylandBackend&) = delete;
 
     // Opens the window (at the scale and fullscreen the command line asks
     // for) and the form, runs start-up and shows the first frame. On failure
@@ -33,7 +33,7 @@ public:
     int Run();
 
     // Backend
-    void Present(const Frame& frame, std::span<const Rect> rects) override;
+    void Present(const Canvas& canvas, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
     void ShowTitle(const std::string& title) override;
@@ -56,7 +56,7 @@ private:
 // its connection and the game on it.
 struct WaylandShmGame {
     WaylandDisplay display;
-    std::unique_ptr<WaylandGame> game;  // once connected
+    std::unique_ptr<WaylandBackend> game;  // once connected
     bool Open(const CommandLine& options, GamePlan& plan, std::string& why) { return game->Open(options, plan, why); }
     int Run() { return game->Run(); }
 };

@@ -13,7 +13,7 @@
 
 #include "host/recorder.h"
 #include "host/session.h"
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 #include "runtime/key_codes.h"
 
 namespace torvane {

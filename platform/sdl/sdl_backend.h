@@ -17,18 +17,18 @@
 #include "host/tick_log.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/present.h"
-#include "platform/sdl/wayland_game.h"
+#include "platform/sdl/wayland_backend.h"
 
 namespace torvane {
 
-class SdlGame final : public Backend, public EventWaiter, public DesktopGame {
+class SdlBackend final : public Backend, public EventWaiter, public DesktopBackend {
 public:
-    SdlGame();
-    ~SdlGame() override;
-    SdlGame(const SdlGame&) = delete;
-    SdlGame& operator=(const SdlGame&) = delete;
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // DesktopGame
+    // DesktopBackend
     // Starts SDL's video on a display that shows a window on a screen.
     bool StartDisplay(std::string& why) override;
     // Creates the window (at the scale and fullscreen the command line asks
@@ -39,7 +39,7 @@ public:
     int Run() override;
 
     // Backend
-    void Present(const Frame& frame, std::span<const Rect> rects) override;
+    void Present(const Canvas& canvas, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
     void ShowTitle(const std::string& title) override;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/wayland_game.h"
+#include "platform/sdl/wayland_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +23,9 @@ bool Set(const char* variable) {
 
 }  // namespace
 
-WaylandGame::WaylandGame(WaylandDisplay& display) : display_(display), window_(display) {}
+WaylandBackend::WaylandBackend(WaylandDisplay& display) : display_(display), window_(display) {}
 
-bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
+bool WaylandBackend::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
     // A Wayland window's size is in the compositor's units: on an output of
     // scale 2 it has twice as many pixels, and each game pixel is a whole
     // block of them. The compositor may make the window larger (a tiling
@@ -62,11 +62,11 @@ bool WaylandGame::Open(const CommandLine& options, GamePlan& plan, std::string& 
     return true;
 }
 
-SchedTime WaylandGame::Now() { return torvane::Now(); }
+SchedTime WaylandBackend::Now() { return SteadyNow(); }
 
-void WaylandGame::Present(const Frame& frame, std::span<const Rect> rects) { window_.Present(frame, rects); }
+void WaylandBackend::Present(const Canvas& canvas, std::span<const Rect> rects) { window_.Present(canvas, rects); }
 
-void WaylandGame::Key(const WaylandKey& key) {
+void WaylandBackend::Key(const WaylandKey& key) {
     if (key.surface != window_.surface()) return;
     // The chord's Enter is the runtime's, never the game's, repeats included.
     if (IsFullscreenChord(key.sym, (key.shift & keys::PackShift(false, false, true)) != 0)) {
@@ -76,20 +76,20 @@ void WaylandGame::Key(const WaylandKey& key) {
     if (const auto code = VirtualKeyCode(key.sym, key.scancode)) session_->Key(*code, key.shift, Now());
 }
 
-void WaylandGame::WaitAndDispatch(std::optional<SchedTime> deadline) { display_.Wait(deadline); }
+void WaylandBackend::WaitAndDispatch(std::optional<SchedTime> deadline) { display_.Wait(deadline); }
 
-int WaylandGame::Run() { return RunSession(*session_, *this); }
+int WaylandBackend::Run() { return RunSession(*session_, *this); }
 
-void WaylandGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
+void WaylandBackend::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     std::string why;
     if (!RunWaylandMessageBox(display_, window_, title, prompt, why, [this] { return pads_.HandleQueuedInBox(); }))
         std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
                      prompt.c_str());
 }
 
-void WaylandGame::ShowTitle(const std::string& title) { window_.SetTitle(title); }
+void WaylandBackend::ShowTitle(const std::string& title) { window_.SetTitle(title); }
 
-void WaylandGame::ReportError(const std::string& message) {
+void WaylandBackend::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
     const std::string title = std::string(Form1Description().caption) + ": error";
     std::string why;
@@ -114,7 +114,7 @@ std::unique_ptr<WaylandShmGame> StartWaylandGame() {
             std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", why.c_str());
         return nullptr;
     }
-    wayland->game = std::make_unique<WaylandGame>(wayland->display);
+    wayland->game = std::make_unique<WaylandBackend>(wayland->display);
     return wayland;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/win32/win32_game.h"
+#include "platform/win32/win32_backend.h"
 
 #include <ostream>
 
@@ -15,12 +15,12 @@
 
 namespace torvane {
 
-bool Win32Game::StartDisplay(std::string&) {
+bool Win32Backend::StartDisplay(std::string&) {
     DeclareDpiAware();
     return true;
 }
 
-bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
+bool Win32Backend::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
     session_ = CreateDesktopSession(*this, why);
     if (!session_) return false;
     // The window's outer size for a client area of exactly the frame's size
@@ -54,18 +54,18 @@ bool Win32Game::Open(const CommandLine& options, GamePlan& plan, std::string& wh
     return true;
 }
 
-int Win32Game::ScaleFor(UINT dpi, HMONITOR monitor) const {
+int Win32Backend::ScaleFor(UINT dpi, HMONITOR monitor) const {
     if (asked_scale_) return *asked_scale_;
-    const Frame& frame = session_->frame();
-    return FitScale(ScaleForDpi(dpi), frame.width(), frame.height(), dpi, monitor);
+    const Canvas& canvas = session_->canvas();
+    return FitScale(ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
 }
 
-SIZE Win32Game::WindowSize() const {
-    const Frame& frame = session_->frame();
-    return OuterSize(frame.width() * scale_, frame.height() * scale_, dpi_);
+SIZE Win32Backend::WindowSize() const {
+    const Canvas& canvas = session_->canvas();
+    return OuterSize(canvas.width() * scale_, canvas.height() * scale_, dpi_);
 }
 
-void Win32Game::DpiChanged(UINT dpi, const RECT& suggested) {
+void Win32Backend::DpiChanged(UINT dpi, const RECT& suggested) {
     // Moved to a monitor of another DPI (or its DPI was changed): the
     // window takes that monitor's scale, where Windows suggests it goes. A
     // fullscreen window covers its monitor whatever the DPI, and takes the
@@ -82,7 +82,7 @@ void Win32Game::DpiChanged(UINT dpi, const RECT& suggested) {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Win32Game::ToggleFullscreen() {
+void Win32Backend::ToggleFullscreen() {
     fullscreen_.Toggle(window_);
     if (fullscreen_.on()) return;
     // Back where it was, at the scale of the monitor it is on now (which may
@@ -91,29 +91,31 @@ void Win32Game::ToggleFullscreen() {
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Game::Relayout() {
+void Win32Backend::Relayout() {
     RECT client{};
     GetClientRect(window_, &client);
     if (client.right <= 0 || client.bottom <= 0) return;  // minimised
-    const Frame& frame = session_->frame();
-    const FrameScale placed = FitFrame(frame.width(), frame.height(), client.right, client.bottom);
+    const Canvas& canvas = session_->canvas();
+    const FrameScale placed = FitFrame(canvas.width(), canvas.height(), client.right, client.bottom);
     if (placed == placed_) return;
     placed_ = placed;
     InvalidateRect(window_, nullptr, FALSE);
 }
 
-void Win32Game::Present(const Frame&, std::span<const Rect> rects) { InvalidateFrameRects(window_, rects, placed_); }
+void Win32Backend::Present(const Canvas&, std::span<const Rect> rects) {
+    InvalidateFrameRects(window_, rects, placed_);
+}
 
-void Win32Game::Paint() {
+void Win32Backend::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
-    if (session_) PaintFrame(dc, ps.rcPaint, session_->frame(), placed_);
+    if (session_) PaintFrame(dc, ps.rcPaint, session_->canvas(), placed_);
     EndPaint(window_, &ps);
 }
 
-void Win32Game::ShowTitle(const std::string& title) { SetWindowTextW(window_, Wide(title).c_str()); }
+void Win32Backend::ShowTitle(const std::string& title) { SetWindowTextW(window_, Wide(title).c_str()); }
 
-void Win32Game::ShowMessage(const std::string& prompt, int style, const std::string& title) {
+void Win32Backend::ShowMessage(const std::string& prompt, int style, const std::string& title) {
     // Windows' own box, modal over the game window; meanwhile the window
     // goes on painting itself from the frame as the handler left it.
     in_message_box_ = true;
@@ -121,13 +123,13 @@ void Win32Game::ShowMessage(const std::string& prompt, int style, const std::str
     in_message_box_ = false;
 }
 
-void Win32Game::ReportError(const std::string& message) {
+void Win32Backend::ReportError(const std::string& message) {
     in_message_box_ = true;
     TellError(window_, message);
     in_message_box_ = false;
 }
 
-void Win32Game::WaitAndDispatch(std::optional<SchedTime> deadline) {
+void Win32Backend::WaitAndDispatch(std::optional<SchedTime> deadline) {
     if (wait_.Wait(deadline)) return;
     MSG msg;
     // Messages straight to the window, untranslated: the game reads keys,
@@ -135,18 +137,18 @@ void Win32Game::WaitAndDispatch(std::optional<SchedTime> deadline) {
     while (!session_->ended() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-LRESULT CALLBACK Win32Game::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK Win32Backend::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        auto* game = static_cast<Win32Game*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        auto* game = static_cast<Win32Backend*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(game));
         game->window_ = window;
     }
-    auto* game = reinterpret_cast<Win32Game*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* game = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (game) return game->Handle(message, wparam, lparam);
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LRESULT Win32Game::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_PAINT: Paint(); return 0;
     case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
@@ -203,7 +205,7 @@ int RunGame(int argc, char** argv) {
     // when there is none to see it (started from Explorer or a shortcut).
     ToldLines out_lines(stdout, false), err_lines(stderr, true);
     std::ostream out(&out_lines), err(&err_lines);
-    Win32Game game(GetModuleHandleW(nullptr));
+    Win32Backend game(GetModuleHandleW(nullptr));
     const int status = RunDesktopGame(Utf8Arguments(argc, argv), game, out, err);
     out.flush();
     err.flush();

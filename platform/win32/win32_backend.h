@@ -23,13 +23,13 @@ namespace torvane {
 // Posted to the window when a pad's buttons change (XInputPads).
 inline constexpr UINT kPadMessage = WM_APP + 1;
 
-class Win32Game final : public DesktopGame, public Backend, public EventWaiter {
+class Win32Backend final : public DesktopBackend, public Backend, public EventWaiter {
 public:
-    explicit Win32Game(HINSTANCE instance) : instance_(instance) {}
-    Win32Game(const Win32Game&) = delete;
-    Win32Game& operator=(const Win32Game&) = delete;
+    explicit Win32Backend(HINSTANCE instance) : instance_(instance) {}
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
 
-    // DesktopGame
+    // DesktopBackend
     // The program draws at each monitor's own DPI (window.h); nothing else
     // to start before the window.
     bool StartDisplay(std::string& why) override;
@@ -42,7 +42,7 @@ public:
     int Run() override { return RunSession(*session_, *this); }
 
     // Backend
-    void Present(const Frame& frame, std::span<const Rect> rects) override;
+    void Present(const Canvas& canvas, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
     void ShowTitle(const std::string& title) override;

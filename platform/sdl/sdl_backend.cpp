@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/sdl_game.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,29 +18,29 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/signals.h"
-#include "platform/sdl/wayland_game.h"
+#include "platform/sdl/wayland_backend.h"
 #include "platform/sdl/x11_backdrop.h"
 #include "ui/frame_pictures.h"
 
 namespace torvane {
 
-SdlGame::SdlGame() = default;
+SdlBackend::SdlBackend() = default;
 
 // The window is left to go with the process (see Play).
-SdlGame::~SdlGame() = default;
+SdlBackend::~SdlBackend() = default;
 
-bool SdlGame::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
+bool SdlBackend::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
     if (wayland_) return wayland_->Open(options, plan, why);
     if (OpenWindow(options, plan, why)) return true;
     SDL_Quit();
     return false;
 }
 
-bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why) {
+bool SdlBackend::OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why) {
     // The form and its controls first: the window is the size of its frame.
     session_ = CreateDesktopSession(*this, why);
     if (!session_) return false;
-    const int frame_w = session_->frame().width(), frame_h = session_->frame().height();
+    const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
     const std::string caption = session_->WindowTitle();
     const int scale = options.scale ? *options.scale : DefaultScale(frame_w, frame_h);
     const int width = frame_w * scale, height = frame_h * scale;
@@ -101,34 +101,34 @@ bool SdlGame::OpenWindow(const CommandLine& options, GamePlan& plan, std::string
     return true;
 }
 
-SchedTime SdlGame::Now() { return torvane::Now(); }
+SchedTime SdlBackend::Now() { return SteadyNow(); }
 
-void SdlGame::Present(const Frame& frame, std::span<const Rect> rects) {
+void SdlBackend::Present(const Canvas& canvas, std::span<const Rect> rects) {
     // A Wayland window learns its output's scale only once it is shown,
     // and a window manager may resize the window at any time.
     Relayout();
     if (whole_) {
-        whole_ = !PresentWholeWindow(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_);
+        whole_ = !PresentWholeWindow(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), scale_);
         return;
     }
     std::vector<SDL_Rect> sdl_rects;
     sdl_rects.reserve(rects.size());
     for (const Rect& r : rects) sdl_rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
-    PresentPixels(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), sdl_rects.data(),
+    PresentPixels(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), sdl_rects.data(),
                   static_cast<int>(sdl_rects.size()), scale_);
 }
 
-void SdlGame::Relayout() {
+void SdlBackend::Relayout() {
     int w = 0, h = 0;
     WindowPixelSize(window_, w, h);
     if (w == window_w_ && h == window_h_) return;
     window_w_ = w;
     window_h_ = h;
-    scale_ = FitFrame(session_->frame().width(), session_->frame().height(), w, h);
+    scale_ = FitFrame(session_->canvas().width(), session_->canvas().height(), w, h);
     whole_ = true;
 }
 
-void SdlGame::Handle(const SDL_Event& event) {
+void SdlBackend::Handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         EndIfDisplayLost(window_);
@@ -159,17 +159,17 @@ void SdlGame::Handle(const SDL_Event& event) {
     }
 }
 
-void SdlGame::WaitAndDispatch(std::optional<SchedTime> deadline) {
+void SdlBackend::WaitAndDispatch(std::optional<SchedTime> deadline) {
     SDL_Event event;
     if (WaitForEventOrDeadline(event, deadline)) Handle(event);
 }
 
-int SdlGame::Run() { return wayland_ ? wayland_->Run() : RunSession(*session_, *this); }
+int SdlBackend::Run() { return wayland_ ? wayland_->Run() : RunSession(*session_, *this); }
 
-void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
+void SdlBackend::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
     // The player goes on seeing the scene while the box is up.
-    const Frame& frame = session_->frame();
-    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_, window_w_,
+    const Canvas& canvas = session_->canvas();
+    LeaveFrameWithServer(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), scale_, window_w_,
                          window_h_);
     std::string why;
     if (!RunMessageBox(
@@ -178,12 +178,12 @@ void SdlGame::ShowMessage(const std::string& prompt, int /*style*/, const std::s
                      prompt.c_str());
 }
 
-void SdlGame::ShowTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlBackend::ShowTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void SdlGame::ReportError(const std::string& message) {
+void SdlBackend::ReportError(const std::string& message) {
     std::fprintf(stderr, "torvane: %s\n", message.c_str());
-    const Frame& frame = session_->frame();
-    LeaveFrameWithServer(window_, frame.data(), frame.width(), frame.height(), frame.pitch(), scale_, window_w_,
+    const Canvas& canvas = session_->canvas();
+    LeaveFrameWithServer(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), scale_, window_w_,
                          window_h_);
     const std::string title = session_->runtime().form().Caption() + ": error";
     std::string why;
@@ -245,7 +245,7 @@ bool StartVideo(std::string& why) {
 
 }  // namespace
 
-bool SdlGame::StartDisplay(std::string& why) {
+bool SdlBackend::StartDisplay(std::string& why) {
     // The game uses no mouse (only the message box's OK button): no pointer
     // grab and server round trip on every click, which would hold up ticks.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
@@ -283,7 +283,7 @@ int RunGame(int argc, char** argv) {
         // wake-up message for the window on its way over its second X
         // connection, and if the server finds the window gone by then, Xlib
         // ends the program with status 1 over the failed request.
-        SdlGame game;
+        SdlBackend game;
         return RunDesktopGame(Utf8Arguments(argc, argv), game, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         // Anywhere in start-up (SDL, the form, the window) or later.

@@ -17,17 +17,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const MessageBoxLayout layout(argv[2]);
-    Frame frame(layout.width(), layout.height());
-    layout.Draw(frame);
+    Canvas canvas(layout.width(), layout.height());
+    layout.Draw(canvas);
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "P6\n%d %d\n255\n", frame.width(), frame.height());
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const std::uint32_t p = frame.at(x, y);
+    std::fprintf(out, "P6\n%d %d\n255\n", canvas.width(), canvas.height());
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const std::uint32_t p = canvas.at(x, y);
             const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
                                           static_cast<unsigned char>(p)};
             std::fwrite(rgb, 1, 3, out);

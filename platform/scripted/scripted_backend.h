@@ -31,19 +31,19 @@ public:
     };
     ScriptedBackend();
 
-    void Present(const Frame& frame, std::span<const Rect> rects) override;
+    void Present(const Canvas& canvas, std::span<const Rect> rects) override;
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
     void ReportError(const std::string& message) override;
 
     const std::optional<Message>& message() const { return message_; }
     const std::optional<std::string>& error() const { return error_; }
     // What a player would see: every presented rectangle copied in.
-    const Frame& screen() const { return screen_; }
+    const Canvas& screen() const { return screen_; }
 
 private:
     std::optional<Message> message_;
     std::optional<std::string> error_;
-    Frame screen_;
+    Canvas screen_;
 };
 
 // Pictures for a runtime without a display: 64 x 64 and blank, one object per

@@ -4,7 +4,7 @@
 
 The game runs in an Xvfb of its own with libvirtual-pad preloaded: the
 library plugs SDL virtual controllers into the game and sets their buttons
-as the test tells it (tests/window/virtual_pad.cpp), so each press takes the
+as the test tells it (tests/desktop/virtual_pad.cpp), so each press takes the
 game's real way: SDL's controller events, the game's pads, the session. The
 game records what it handled (--record) and logs its ticks; the window is
 compared pixel for pixel with render-state's picture of the recording.

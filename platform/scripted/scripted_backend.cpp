@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/scripted/scripted_game.h"
+#include "platform/scripted/scripted_backend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,10 +21,10 @@ const char* EventName(const ScriptEvent& event) {
 
 ScriptedBackend::ScriptedBackend() : screen_(Form1Description().ScaleWidth(), Form1Description().ScaleHeight()) {}
 
-void ScriptedBackend::Present(const Frame& frame, std::span<const Rect> rects) {
+void ScriptedBackend::Present(const Canvas& canvas, std::span<const Rect> rects) {
     for (const Rect& r : rects)
         for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) screen_.row(y)[x] = frame.at(x, y);
+            for (int x = r.x; x < r.x + r.w; ++x) screen_.row(y)[x] = canvas.at(x, y);
 }
 
 void ScriptedBackend::ShowMessage(const std::string& prompt, int style, const std::string& title) {

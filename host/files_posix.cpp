@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// The file services on Linux and other POSIX systems: names are bytes, and
+// UTF-8 goes to the system as it is.
+#include "host/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace torvane {
+
+unsigned EnsureStandardStreams() {
+    unsigned closed = 0;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closed |= 1u << fd;
+        // The lowest free descriptor: this one, as those below it are open.
+        const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    return closed;
+}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int OpenForWriting(const std::string& path, bool create) {
+    if (create) return open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT | O_TRUNC, 0666);
+    return open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+bool FolderWritable(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+long WriteOnce(int fd, std::string_view bytes) {
+    for (;;) {
+        const long n = static_cast<long>(write(fd, bytes.data(), bytes.size()));
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+long ReadOnce(int fd, char* into, std::size_t size) { return static_cast<long>(read(fd, into, size)); }
+
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CutFile(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
+
+void CloseFile(int fd) { close(fd); }
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace torvane

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// The file services on Windows: names are UTF-8 in the program and UTF-16
+// to the system, so that a name outside the ANSI code page opens that file
+// and no look-alike.
+#include "host/files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+// After windows.h, which it needs first.
+#include <shellapi.h>
+
+#include <cerrno>
+
+namespace torvane {
+namespace {
+
+std::string Narrow(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string narrow(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), n, nullptr, nullptr);
+    narrow.pop_back();  // the terminating NUL
+    return narrow;
+}
+
+}  // namespace
+
+// Windows' C runtime keeps descriptors 0 to 2 for the standard streams
+// whether or not they have a handle, so a file never takes their place.
+unsigned EnsureStandardStreams() { return 0; }
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        std::vector<std::string> args;
+        for (int i = 0; i < count; ++i) args.push_back(Narrow(wide[i]));
+        LocalFree(wide);
+        return args;
+    }
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+int OpenForReading(const std::string& path) { return _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY); }
+
+int OpenForWriting(const std::string& path, bool create) {
+    if (create) return _wopen(Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE);
+    return _wopen(Wide(path).c_str(), _O_WRONLY | _O_BINARY);
+}
+
+bool FolderWritable(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return _waccess(Wide(folder).c_str(), 2) == 0;
+}
+
+long WriteOnce(int fd, std::string_view bytes) {
+    for (;;) {
+        const long n = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+long ReadOnce(int fd, char* into, std::size_t size) { return _read(fd, into, static_cast<unsigned>(size)); }
+
+bool IsRegularFile(int fd) {
+    struct _stat64 st {};
+    return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+bool CutFile(int fd, std::uint64_t size) { return _chsize_s(fd, static_cast<long long>(size)) == 0; }
+
+void CloseFile(int fd) { _close(fd); }
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+    // Opened for no access at all, only to ask what it is; folders too.
+    const HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace torvane
