@@ -30,6 +30,7 @@ int main(int, char**) {
         std::fprintf(stderr, "bench-minimal-sdl: %s\n", SDL_GetError());
         return 1;
     }
+    EventWait wait(window);
     WalkingBar frame;
     TickLog log;
     const SchedTime created = SteadyNow();
@@ -54,7 +55,7 @@ int main(int, char**) {
             continue;
         }
         SDL_Event event;
-        if (!WaitForEventOrDeadline(event, deadline)) continue;
+        if (!wait.Next(event, deadline)) continue;
         if (event.type == SDL_QUIT) running = false;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
     }

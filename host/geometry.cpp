@@ -59,7 +59,18 @@ void ScaleRect(const std::uint32_t* pixels, int width, int height, int pitch, co
         if (f == 1) {
             std::memcpy(row, src + (out.x - s.x), static_cast<std::size_t>(out.w) * 4);
         } else {
-            for (int i = 0, wx = out.x; i < out.w; ++i, ++wx) row[i] = src[(wx - s.x) / f];
+            // Each frame pixel once, as a run of f window pixels (the
+            // first and last runs cut to the rectangle's edges).
+            const int end = out.x + out.w;
+            int fx = (out.x - s.x) / f;
+            int run_end = s.x + (fx + 1) * f;
+            std::uint32_t* to_pixel = row;
+            for (int wx = out.x; wx < end; ++fx, run_end += f) {
+                const int n = std::min(run_end, end) - wx;
+                std::fill_n(to_pixel, n, src[fx]);
+                to_pixel += n;
+                wx += n;
+            }
         }
         widened_row = fy;
         widened = row;

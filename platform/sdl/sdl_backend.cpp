@@ -64,6 +64,7 @@ bool SdlBackend::OpenWindow(const CommandLine& options, GamePlan& plan, std::str
     // converts to whatever the compositor takes.)
     if (!wayland && !CanDrawOn(window_, why)) return false;
     if (wayland) SDL_SetWindowMinimumSize(window_, width, height);
+    wait_ = std::make_unique<EventWait>(window_);
     if (options.fullscreen) SetFullscreen(window_, true);
     // Keys only: no text input and no input method, so Z reaches the game
     // whatever the layout or IME.
@@ -161,7 +162,7 @@ void SdlBackend::Handle(const SDL_Event& event) {
 
 void SdlBackend::WaitAndDispatch(std::optional<SchedTime> deadline) {
     SDL_Event event;
-    if (WaitForEventOrDeadline(event, deadline)) Handle(event);
+    if (wait_->Next(event, deadline)) Handle(event);
 }
 
 int SdlBackend::Run() { return wayland_ ? wayland_->Run() : RunSession(*session_, *this); }

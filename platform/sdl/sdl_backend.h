@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "host/tick_log.h"
 #include "platform/sdl/controller.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/wayland_backend.h"
 
@@ -61,6 +62,7 @@ private:
     bool whole_ = true;                // the next present paints the whole window
     std::unique_ptr<Session> session_;
     GamePads pads_;
+    std::unique_ptr<EventWait> wait_;  // the wait between ticks, once the window is open
     TickLog log_;
     // The game on Wayland's shared memory, when it plays there instead.
     std::unique_ptr<WaylandShmGame> wayland_;
