@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // bench-minimal-wayland: the least a Wayland client can do to show this
 // game, as the floor for the game's own cost there. One window of 476 x 261
-// (times --scale N), two buffers in shared memory written by the program
-// itself, one timer on the game's schedule, and on each tick the walking bar's
-// changed columns written, damaged and committed. No frame, no keyboard, no
-// message box. Writes the same TORVANE_TICK_LOG as the game. Runs until
-// killed.
+// units (times --scale N) with a buffer of as many pixels times the output's
+// scale (--output-scale S: the game's own window learns it from the
+// compositor), two buffers in shared memory written by the program itself,
+// one timer on the game's schedule, and on each tick a 64-pixel block moved:
+// what each buffer lacks since it was last written (its old and new place,
+// and the step before when the other buffer showed it) scaled into it,
+// damaged and committed. No frame, no keyboard, no message box. Writes the
+// same TORVANE_TICK_LOG as the game. Runs until killed.
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -22,7 +25,7 @@
 #include "host/geometry.h"
 #include "host/tick_log.h"
 #include "host/timer_schedule.h"
-#include "walking_bar.h"
+#include "moving_block.h"
 #include "wayland-protocols/xdg-shell.h"
 
 using namespace torvane;
@@ -41,6 +44,7 @@ struct Buffer {
     std::uint32_t* pixels = nullptr;
     bool busy = false;
     bool whole = true;  // not yet written at all
+    int age = 0;        // ticks since it was last written
 };
 
 void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
@@ -56,7 +60,11 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int scale = argc == 3 && std::strcmp(argv[1], "--scale") == 0 ? std::max(1, std::atoi(argv[2])) : 1;
+    int scale = 1, output_scale = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--scale") == 0) scale = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--output-scale") == 0) output_scale = std::max(1, std::atoi(argv[i + 1]));
+    }
     // Woken as close to its deadlines as the game is.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     wl_display* display = wl_display_connect(nullptr);
@@ -75,7 +83,8 @@ int main(int argc, char** argv) {
     static const xdg_wm_base_listener ping = {[](void*, xdg_wm_base* b, std::uint32_t s) { xdg_wm_base_pong(b, s); }};
     xdg_wm_base_add_listener(client.wm_base, &ping, nullptr);
 
-    const int w = WalkingBar::kW * scale, h = WalkingBar::kH * scale;
+    const int units_w = MovingBlock::kW * scale, units_h = MovingBlock::kH * scale;
+    const int w = units_w * output_scale, h = units_h * output_scale;
     wl_surface* surface = wl_compositor_create_surface(client.compositor);
     xdg_surface* xsurface = xdg_wm_base_get_xdg_surface(client.wm_base, surface);
     static const xdg_surface_listener configure = {[](void* data, xdg_surface* s, std::uint32_t serial) {
@@ -85,8 +94,9 @@ int main(int argc, char** argv) {
     xdg_surface_add_listener(xsurface, &configure, &client);
     xdg_toplevel* toplevel = xdg_surface_get_toplevel(xsurface);
     xdg_toplevel_set_title(toplevel, "minimal");
-    xdg_toplevel_set_min_size(toplevel, w, h);
-    xdg_toplevel_set_max_size(toplevel, w, h);
+    xdg_toplevel_set_min_size(toplevel, units_w, units_h);
+    xdg_toplevel_set_max_size(toplevel, units_w, units_h);
+    wl_surface_set_buffer_scale(surface, output_scale);
     wl_surface_commit(surface);
     while (!client.configured)
         if (wl_display_dispatch(display) < 0) return 1;
@@ -108,44 +118,39 @@ int main(int argc, char** argv) {
         wl_buffer_add_listener(buffers[i].buffer, &release, &buffers[i]);
     }
 
-    WalkingBar frame;
+    MovingBlock frame;
     TickLog log;
     const SchedTime created = SteadyNow();
     TimerSchedule schedule({1, 0, 0}, {true, false, false}, created);
     log.Create(created);
     log.Start(1, created);
-    const FrameScale fit{scale, 0, 0};
-    // The bar's columns before and after a step, and the one a buffer last
-    // showed: a buffer reused every other tick lacks both of the steps since.
-    const Rect band{0, 150, 1, 64};
-    int bar_x = 0;
-    const auto present = [&](const Rect* changed, int count) {
+    const FrameScale fit{scale * output_scale, 0, 0};
+    // The last two ticks' changes: a buffer written two ticks ago lacks both.
+    Rect before[2] = {}, changed[2] = {};
+    const auto scale_in = [&](Buffer* b, const Rect& r) {
+        ScaleRect(frame.data(), MovingBlock::kW, MovingBlock::kH, MovingBlock::pitch(), r, fit, b->pixels, w, h, w * 4);
+        const Rect out = ScaledRect(r, fit, w, h);
+        wl_surface_damage_buffer(surface, out.x, out.y, out.w, out.h);
+    };
+    const auto present = [&] {
         Buffer* b = !buffers[0].busy ? &buffers[0] : !buffers[1].busy ? &buffers[1] : nullptr;
         if (!b) return;
-        const Rect all{0, 0, WalkingBar::kW, WalkingBar::kH};
-        if (b->whole) {
-            ScaleRect(frame.data(), WalkingBar::kW, WalkingBar::kH, WalkingBar::kW * 4, all, fit, b->pixels, w, h,
-                      w * 4);
-        } else {
-            for (int i = 0; i < count; ++i)
-                ScaleRect(frame.data(), WalkingBar::kW, WalkingBar::kH, WalkingBar::kW * 4, changed[i], fit, b->pixels,
-                          w, h, w * 4);
-        }
         wl_surface_attach(surface, b->buffer, 0, 0);
-        if (b->whole) {
-            wl_surface_damage_buffer(surface, 0, 0, w, h);
+        if (b->whole || b->age > 2) {
+            scale_in(b, Rect{0, 0, MovingBlock::kW, MovingBlock::kH});
         } else {
-            for (int i = 0; i < count; ++i) {
-                const Rect r = ScaledRect(changed[i], fit, w, h);
-                wl_surface_damage_buffer(surface, r.x, r.y, r.w, r.h);
-            }
+            for (const Rect& r : changed) scale_in(b, r);
+            if (b->age == 2)
+                for (const Rect& r : before) scale_in(b, r);
         }
+        for (Buffer& other : buffers) ++other.age;
+        b->age = 0;
         b->whole = false;
         b->busy = true;
         wl_surface_commit(surface);
         wl_display_flush(display);
     };
-    present(nullptr, 0);
+    present();
     log.FirstPresent(SteadyNow());
 
     const int wfd = wl_display_get_fd(display);
@@ -155,13 +160,10 @@ int main(int argc, char** argv) {
         if (deadline && *deadline <= now) {
             if (schedule.TakeDue(now)) {
                 log.Tick(1, now, *deadline);
-                const int before = bar_x;
-                frame.Step();
-                bar_x = (bar_x + 7) % WalkingBar::kW;
-                const int last = (before + WalkingBar::kW - 7) % WalkingBar::kW;
-                const Rect changed[3] = {Rect{last, band.y, 1, band.h}, Rect{before, band.y, 1, band.h},
-                                         Rect{bar_x, band.y, 1, band.h}};
-                present(changed, 3);
+                before[0] = changed[0];
+                before[1] = changed[1];
+                frame.Step(changed);
+                present();
             }
             continue;
         }

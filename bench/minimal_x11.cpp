@@ -3,7 +3,8 @@
 // the floor for the game's cost on X11. Raw Xlib and MIT-SHM, no SDL: one
 // window of 476 x 261 (times --scale N), one shared-memory image the size of
 // the window, one timer on the game's schedule waited for with the X
-// connection in one ppoll() (a timerfd holds the deadline), and on each tick
+// connection in one ppoll() (a timerfd holds the deadline; --interval 500
+// for the karateka's fall, the game's slowest timer), and on each tick
 // a 64-pixel block moved: its old and new place scaled into the image and
 // put. Before the image is written again the server must be done reading it:
 // by default the put asks for MIT-SHM's completion event, read when the
@@ -44,11 +45,13 @@ timespec ToTimespec(SchedTime when) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int scale = 1;
+    int scale = 1, interval = 1;
     bool sync = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
             scale = std::clamp(std::atoi(argv[++i]), kMinScale, kMaxScale);
+        else if (std::strcmp(argv[i], "--interval") == 0 && i + 1 < argc)
+            interval = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--sync") == 0)
             sync = true;
     }
@@ -98,7 +101,7 @@ int main(int argc, char** argv) {
     MovingBlock frame;
     TickLog log;
     const SchedTime created = SteadyNow();
-    TimerSchedule schedule({1, 0, 0}, {true, false, false}, created);
+    TimerSchedule schedule({interval, 0, 0}, {true, false, false}, created);
     log.Create(created);
     log.Start(1, created);
     const FrameScale fit{scale, 0, 0};

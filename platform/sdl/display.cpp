@@ -104,6 +104,16 @@ void EndIfDisplayLost(SDL_Window* window) {
 #endif
 }
 
+void LightenDisplayStart() {
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus) return;
+    // D-Bus's own default before it starts one: the bus in the runtime folder.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 bool RoomToStartDisplay() {
     // More than Xlib's locale set-up takes once SDL has opened the display
     // (found by starting the game under ever smaller address-space limits);

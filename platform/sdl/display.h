@@ -28,6 +28,17 @@ void EndIfDisplayLost(SDL_Window* window);
 // margin of memory can still be had, and otherwise ends with one line.
 bool RoomToStartDisplay();
 
+// Before SDL's video starts: leaves out two things SDL's start would do for
+// nothing. The game reads keys, never text (no input method, no compose
+// sequences), so Xlib's input method, which SDL opens, is given an empty
+// table of compose sequences instead of reading the locale's own, some
+// thousands of lines, at every start (XCOMPOSEFILE, unless the player set
+// it). And where there is no session bus, D-Bus is told so
+// (DBUS_SESSION_BUS_ADDRESS) rather than left to start one: SDL would ask it
+// for the screensaver and the input method, and D-Bus would fork the
+// process to look for a bus of its own.
+void LightenDisplayStart();
+
 // libwayland prints its own complaints while it connects ("error:
 // XDG_RUNTIME_DIR is invalid ..."), a line before the game's. From
 // KeepWaylandComplaints until TakeWaylandComplaint they are kept instead, for

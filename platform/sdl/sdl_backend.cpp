@@ -263,6 +263,7 @@ bool SdlBackend::StartDisplay(std::string& why) {
     // connection; SDL only where the compositor does not allow that.
     wayland_ = StartWaylandGame();
     if (wayland_) return true;
+    LightenDisplayStart();
     if (!StartVideo(why)) {
         why = "cannot open the game window: " + why;
         return false;

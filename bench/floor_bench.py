@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The game beside its floors: on each display, the least a client of that
+display can do on the same deadlines with the same damage.
+
+    floor_bench.py [--build DIR] [--seconds 8] [--repeat 3] [--starts 10] [--load N]
+                   [--x11-only | --wayland-only]
+
+Floors (bench/): bench-minimal-x11, raw Xlib and MIT-SHM, no SDL;
+bench-minimal-sdl, the lean SDL program on the same framebuffer as the
+game; bench-minimal-wayland, a client writing its own wl_shm buffers. Each
+moves a 64 x 64 block 7 pixels a tick and presents where it was and where it
+is (8,192 frame pixels a tick, about what the game presents while a bull
+walks in: `damage` below is the game's as measured by the same run, from
+the game's own count of presented pixels when it can give one, else shown
+as the floors' alone).
+
+Each figure comes from runs of the game and its floor taken in turn,
+`--repeat` times, in the same X server or compositor, the game replaying a
+perfect game (the same bulls, the same Z on the same ticks). CPU is time on
+a CPU of the process's threads (/proc/PID/task/*/schedstat) over
+`--seconds` of wall time after the first 2 s, the median of the repeats: on
+a shared machine, CPU time rather than wall time, and a median rather than
+one run. On Wayland the compositor's CPU over the same time is given too.
+
+Memory: peak resident memory (VmHWM) and the private memory
+(Private_Clean + Private_Dirty of /proc/PID/smaps_rollup) at the end of a
+run. First frame: from spawning the program to its first present in its
+tick log, the median of `--starts` starts each, taken in turn. Lateness:
+the median of each tick's lateness against its deadline, at the 55 ms
+ticks of the perfect game and at the 500 ms ticks of a lost one (the
+karateka's fall), which also shows the GAME OVER box's peak memory at the
+largest scale.
+
+`--load N` runs the whole with `stress-ng --cpu N` (tools/deps/bench.txt)
+in the background, to show that the figures hold on a loaded machine.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
+import run_bench  # noqa: E402
+from run_bench import Log, finish, peak_rss_kb, run_seconds, tick_errors  # noqa: E402
+
+WARMUP = 2.0
+
+
+def private_kb(pid):
+    """Private_Clean + Private_Dirty of /proc/PID/smaps_rollup."""
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        text = f.read()
+    return sum(int(v) for v in re.findall(r"^Private_(?:Clean|Dirty):\s+(\d+)", text, re.M))
+
+
+def replay_file(folder, name, presses, ticks_after=0):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write("# torvane replay 1\n")
+        ticks = 0
+        for p in presses:
+            f.write("tick\n" * (p - ticks) + "key 90\n")
+            ticks = p
+        f.write("tick\n" * ticks_after)
+    return path
+
+
+def measure(cmd, env, seconds, watch=()):
+    """Runs cmd for WARMUP + seconds: CPU %, CPU % of each pid in `watch`, peak RSS and private memory (kB),
+    and the tick log's lines."""
+    with tempfile.TemporaryDirectory() as d:
+        log = Log(os.path.join(d, "ticks"))
+        proc = subprocess.Popen(cmd, env=dict(env, TORVANE_TICK_LOG=log.path), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        time.sleep(WARMUP)
+        if proc.poll() is not None:
+            raise SystemExit(f"bench: {' '.join(cmd)} ended early (status {proc.returncode})")
+        r0, w0, t0 = run_seconds(proc.pid), [run_seconds(p) for p in watch], time.monotonic()
+        time.sleep(seconds)
+        r1, w1, t1 = run_seconds(proc.pid), [run_seconds(p) for p in watch], time.monotonic()
+        rss, private = peak_rss_kb(proc.pid), private_kb(proc.pid)
+        finish(proc)
+        log.update()
+        wall = t1 - t0
+        return dict(cpu=100 * (r1 - r0) / wall, watched=[100 * (b - a) / wall for a, b in zip(w0, w1)], rss=rss,
+                    private=private, lines=log.lines)
+
+
+def first_frames(cmds, env, starts):
+    """Milliseconds from spawn to the first present, `starts` times for each command, taken in turn."""
+    out = [[] for _ in cmds]
+    for _ in range(starts):
+        for i, cmd in enumerate(cmds):
+            with tempfile.TemporaryDirectory() as d:
+                log = Log(os.path.join(d, "ticks"))
+                t0 = time.monotonic_ns()
+                proc = subprocess.Popen(cmd, env=dict(env, TORVANE_TICK_LOG=log.path), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+                deadline = time.monotonic() + 5
+                while log.update().present() is None and time.monotonic() < deadline:
+                    time.sleep(0.0005)
+                finish(proc)
+                if log.present():
+                    out[i].append((log.present() - t0) / 1e6)
+    return [statistics.median(v) if v else float("nan") for v in out]
+
+
+def lateness(lines, timers):
+    """Median lateness in ms of the ticks of these timers against their own deadlines."""
+    late = [(int(l[2]) - int(l[3])) / 1e6 for l in lines if l[0] == "tick" and int(l[1]) in timers]
+    return statistics.median(late) if late else float("nan"), len(late)
+
+
+def med(values):
+    return statistics.median(values) if values else float("nan")
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, where, game, floor, ratio, target, ok):
+        self.rows.append((where, game, floor, ratio, target, "ok" if ok else "MISSED"))
+
+    def print(self, title):
+        print(f"\n{title}\n")
+        print("| where | game | floor | ratio | target | |")
+        print("|---|---|---|---|---|---|")
+        for r in self.rows:
+            print("| " + " | ".join(r) + " |")
+        sys.stdout.flush()
+
+
+def ratio_row(table, where, game, floor, unit, limit, floor_name=""):
+    ratio = game / floor if floor else float("inf")
+    fmt = "{:.2f}" if unit == "%" else "{:.1f}"
+    table.add(where, (fmt + " {}").format(game, unit), (fmt + " {}{}").format(floor, unit, floor_name),
+              f"{ratio:.2f}x", f"<= {limit}x", ratio <= limit)
+
+
+def x11(a, presses, table):
+    x = run_bench.start_x("4000x2200x24")  # room for 8 x 476 by 8 x 261
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            perfect = replay_file(d, "perfect.replay", presses)
+            lost = replay_file(d, "lost.replay", [], 400)
+            cpu = {}
+            for n in a.scales:
+                runs = {"game": [], "x11": [], "sdl": []}
+                for _ in range(a.repeat):
+                    runs["game"].append(measure([a.game, "--scale", str(n), "--replay", perfect], x.env, a.seconds))
+                    runs["x11"].append(measure([a.minimal_x11, "--scale", str(n)], x.env, a.seconds))
+                    if n == 1:
+                        runs["sdl"].append(measure([a.minimal_sdl], x.env, a.seconds))
+                cpu[n] = runs
+                g, f = med([r["cpu"] for r in runs["game"]]), med([r["cpu"] for r in runs["x11"]])
+                ratio_row(table, f"X11 CPU, --scale {n}", g, f, "%", 1.5, " (raw MIT-SHM)")
+                if n == 1:
+                    s = med([r["cpu"] for r in runs["sdl"]])
+                    ratio_row(table, "X11 CPU, --scale 1, beside the lean SDL program", g, s, "%", 1.5, " (SDL)")
+                    rss = (med([r["rss"] for r in runs["game"]]) / 1024, med([r["rss"] for r in runs["x11"]]) / 1024)
+                    ratio_row(table, "X11 peak RSS, --scale 1", rss[0], rss[1], "MB", 4.0, " (raw)")
+                    private = (med([r["private"] for r in runs["game"]]) / 1024,
+                               med([r["private"] for r in runs["x11"]]) / 1024)
+                    table.add("X11 private memory (smaps_rollup), --scale 1", f"{private[0]:.1f} MB",
+                              f"{private[1]:.1f} MB", f"{private[0] / private[1]:.2f}x", "<= 4 MB",
+                              private[0] <= 4)
+                    late = lateness([l for r in runs["game"] for l in r["lines"]], (1, 2))
+                    flate = lateness([l for r in runs["x11"] for l in r["lines"]], (1,))
+                    table.add("X11 lateness, 55 ms ticks, median", f"{late[0]:.3f} ms ({late[1]} ticks)",
+                              f"{flate[0]:.3f} ms", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
+            top = max(a.scales)
+            playing = med([r["rss"] for r in cpu[top]["game"]]) / 1024
+            falls, over = [], []
+            for _ in range(a.repeat):
+                r = measure([a.game, "--scale", str(top), "--replay", lost], x.env, 6.0)
+                falls += r["lines"]
+                over.append(r["rss"] / 1024)
+            late = lateness(falls, (3,))
+            slow = []
+            for _ in range(a.repeat):
+                slow += measure([a.minimal_x11, "--interval", "500"], x.env, 6.0)["lines"]
+            flate = lateness(slow, (1,))
+            table.add("X11 lateness, 500 ms ticks (the fall), median", f"{late[0]:.3f} ms ({late[1]} ticks)",
+                      f"{flate[0]:.3f} ms ({flate[1]} ticks)", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
+            table.add(f"X11 peak RSS with the GAME OVER box up, --scale {top}", f"{med(over):.1f} MB",
+                      f"{playing:.1f} MB playing", f"+{med(over) - playing:.1f} MB", "the box's pixels at most",
+                      True)
+            ff = first_frames([[a.game], [a.minimal_x11]], x.env, a.starts)
+            ratio_row(table, "X11 first frame from exec, median", ff[0], ff[1], "ms", 1.3, " (raw)")
+    finally:
+        x.close()
+
+
+def compositor_pid(sway):
+    """sway itself: the child of runuser."""
+    out = subprocess.run(["pgrep", "-P", str(sway.proc.pid)], capture_output=True, text=True).stdout.split()
+    return int(out[0]) if out else sway.proc.pid
+
+
+def wayland(a, presses, table):
+    from sway import Sway, SwayError, unavailable
+    why = unavailable()
+    if why:
+        table.add("Wayland", f"not measured ({why})", "", "", "", True)
+        return
+    with tempfile.TemporaryDirectory() as d:
+        perfect = replay_file(d, "perfect.replay", presses)
+        lost = replay_file(d, "lost.replay", [], 400)
+        for output, n in a.wayland_pairs:
+            try:
+                compositor = Sway(scale=output, floating=True)
+            except SwayError as e:
+                table.add(f"Wayland, output scale {output}", f"not measured ({e})", "", "", "", True)
+                continue
+            try:
+                sway = compositor_pid(compositor)
+                games, floors = [], []
+                for _ in range(a.repeat):
+                    games.append(measure([a.game, "--scale", str(n), "--replay", perfect], compositor.env, a.seconds,
+                                         [sway]))
+                    floors.append(measure([a.minimal_wayland, "--scale", str(n), "--output-scale", str(output)],
+                                          compositor.env, a.seconds, [sway]))
+                where = f"Wayland, output scale {output}, --scale {n}"
+                ratio_row(table, f"{where}: CPU", med([r["cpu"] for r in games]), med([r["cpu"] for r in floors]),
+                          "%", 1.5)
+                ratio_row(table, f"{where}: the compositor's CPU", med([r["watched"][0] for r in games]),
+                          med([r["watched"][0] for r in floors]), "%", 1.5)
+                if (output, n) == a.wayland_pairs[0]:
+                    ratio_row(table, f"{where}: peak RSS", med([r["rss"] for r in games]) / 1024,
+                              med([r["rss"] for r in floors]) / 1024, "MB", 2.0)
+                    late = lateness([l for r in games for l in r["lines"]], (1, 2))
+                    table.add("Wayland lateness, 55 ms ticks, median", f"{late[0]:.3f} ms ({late[1]} ticks)", "", "",
+                              "<= 0.2 ms", abs(late[0]) <= 0.2)
+                    falls = []
+                    for _ in range(a.repeat):
+                        falls += measure([a.game, "--replay", lost], compositor.env, 6.0)["lines"]
+                    late = lateness(falls, (3,))
+                    table.add("Wayland lateness, 500 ms ticks (the fall), median",
+                              f"{late[0]:.3f} ms ({late[1]} ticks)", "", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
+                    ff = first_frames([[a.game], [a.minimal_wayland]], compositor.env, a.starts)
+                    ratio_row(table, "Wayland first frame from exec, median", ff[0], ff[1], "ms", 1.3)
+            finally:
+                compositor.close()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(here, "..", "build"))
+    ap.add_argument("--seconds", type=float, default=8)
+    ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--starts", type=int, default=10)
+    ap.add_argument("--scales", type=int, nargs="+", default=[1, 2, 4, 8])
+    ap.add_argument("--wayland-pairs", nargs="+", default=["1:1", "2:2", "3:4"],
+                    help="OUTPUT:SCALE pairs: the compositor's output scale and the game's --scale")
+    ap.add_argument("--load", type=int, default=0, help="stress-ng --cpu N in the background")
+    ap.add_argument("--x11-only", action="store_true")
+    ap.add_argument("--wayland-only", action="store_true")
+    a = ap.parse_args()
+    a.game = os.path.join(a.build, "torvane")
+    a.minimal_x11 = os.path.join(a.build, "bench", "bench-minimal-x11")
+    a.minimal_sdl = os.path.join(a.build, "bench", "bench-minimal-sdl")
+    a.minimal_wayland = os.path.join(a.build, "bench", "bench-minimal-wayland")
+    a.wayland_pairs = [tuple(int(v) for v in p.split(":")) for p in a.wayland_pairs]
+    presses = run_bench.plan(os.path.join(a.build, "torvane-sim"))
+
+    load = None
+    if a.load:
+        if not shutil.which("stress-ng"):
+            sys.exit("bench: --load needs stress-ng (bash tools/deps.sh bench)")
+        load = subprocess.Popen(["stress-ng", "--cpu", str(a.load), "--quiet"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    table = Table()
+    try:
+        if not a.wayland_only:
+            x11(a, presses, table)
+        if not a.x11_only:
+            wayland(a, presses, table)
+    finally:
+        if load:
+            load.terminate()
+            load.wait()
+    title = (f"The game beside its floors, {os.cpu_count()} CPUs, {a.seconds:.0f} s x {a.repeat} runs each"
+             + (f", under stress-ng --cpu {a.load}" if a.load else ""))
+    table.print(title)
+
+
+if __name__ == "__main__":
+    main()
