@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "host/desktop_keys.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/keys.h"
 #include "platform/sdl/present.h"
 #include "ui/message_box.h"
 
@@ -127,7 +129,11 @@ private:
         }
         case SDL_KEYDOWN:
             // Only the box takes keys; a held key's repeats dismiss nothing.
-            return event.key.windowID == box_id_ && !event.key.repeat && DismissesMessageBox(event.key.keysym.sym);
+            {
+                if (event.key.windowID != box_id_ || event.key.repeat) return false;
+                const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode);
+                return code && DismissesMessageBox(*code);
+            }
         case SDL_CONTROLLERBUTTONDOWN:
             // A controller's face button is its OK, as Return is the keyboard's.
             return IsFaceButton(event.cbutton.button);
@@ -157,10 +163,6 @@ private:
 };
 
 }  // namespace
-
-bool DismissesMessageBox(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
-}
 
 bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why) {

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import sway as compositor  # noqa: E402
 from displays import Play, Skip, compare, main, still_shot  # noqa: E402
-from e2e import CLIENT, Failure, check, reach_tick  # noqa: E402
+from e2e import CLIENT, Failure, XServer, check, reach_tick  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
 
 class Sway(compositor.Sway):
@@ -226,7 +226,28 @@ def case_drawing(way):
     with_sway(body, env={"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None, floating=True)
 
 
+def case_xwayland():
+    """A desktop that draws window frames, with an X server beside it (XWayland): the game's own Wayland window
+    plays there, not an X window (sway runs no XWayland here: an Xvfb stands in for it)."""
+    x = XServer()
+    try:
+        def body(sway, play):
+            rect = sway.window(10, play.game)
+            play.game.wait_ticks(3, 1, 15)
+            script, shot = still_shot(play.recording, lambda: sway.grab(rect))
+            check(compare(shot, script, "the window on Wayland") == (1, 0, 0), "not drawn at scale 1 in the corner")
+            mapped = opengl_mapped(play.game.proc.pid)
+            check(not mapped, f"OpenGL is mapped into the game: it draws through SDL, not its own window: {mapped}")
+            check(play.game.stderr() == "", f"the game printed {play.game.stderr()!r}")
+            on_x = x.run("xdotool", "search", "--name", "Torvane").stdout.split()
+            check(not on_x, f"the game opened a window on the X server as well: {on_x}")
+        with_sway(body, env={"DISPLAY": x.display}, floating=True)
+    finally:
+        x.close()
+
+
 CASES = {
+    "xwayland": case_xwayland,
     "drawing": case_drawing,  # ARG: shm or sdl
     "box": case_box,
     "lost-display": case_lost_display,  # ARG: approach or box

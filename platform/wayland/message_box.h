@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/sdl/wayland_display.h"
-#include "platform/sdl/wayland_window.h"
+#include "platform/wayland/display.h"
+#include "platform/wayland/window.h"
 
 namespace torvane {
 

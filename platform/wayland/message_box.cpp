@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/wayland_message_box.h"
+#include "platform/wayland/message_box.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/sdl/message_box.h"
+#include "host/desktop_keys.h"
 #include "ui/message_box.h"
 
 namespace torvane {
@@ -67,7 +67,7 @@ bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const s
 
     // Only the box takes keys; a held key's repeats dismiss nothing.
     display.on_key = [&](const WaylandKey& key) {
-        if (key.surface == box.surface() && !key.repeat && DismissesMessageBox(key.sym)) done = true;
+        if (key.surface == box.surface() && !key.repeat && key.code && DismissesMessageBox(*key.code)) done = true;
     };
     // A click is a press and a release both on the button.
     bool pressed_on_ok = false;
