@@ -77,7 +77,8 @@ public:
           frame_(layout.width(), layout.height()),
           repaint_owner_(repaint_owner),
           box_id_(SDL_GetWindowID(box)),
-          owner_id_(owner ? SDL_GetWindowID(owner) : 0) {
+          owner_id_(owner ? SDL_GetWindowID(owner) : 0),
+          opened_(SDL_GetTicks()) {
         layout.Draw(frame_);
     }
 
@@ -128,9 +129,15 @@ private:
             return false;
         }
         case SDL_KEYDOWN:
-            // Only the box takes keys; a held key's repeats dismiss nothing.
+            // A held key's repeats dismiss nothing.
             {
-                if (event.key.windowID != box_id_ || event.key.repeat) return false;
+                // The box's keys, also when they come on the game window: a
+                // window manager or compositor may keep the keyboard there
+                // while the box is up, and the game window hands them on
+                // (those pressed before the box opened were the game's).
+                const bool on_box = event.key.windowID == box_id_;
+                const bool handed_on = event.key.windowID == owner_id_ && event.key.timestamp >= opened_;
+                if (!(on_box || handed_on) || event.key.repeat) return false;
                 const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode);
                 return code && DismissesMessageBox(*code);
             }
@@ -158,6 +165,7 @@ private:
     Canvas frame_;
     const std::function<void()>& repaint_owner_;
     const Uint32 box_id_, owner_id_;
+    const Uint32 opened_;  // SDL's time when the box opened
     FrameScale fit_;
     bool pressed_on_ok_ = false;
 };

@@ -157,6 +157,11 @@ void SdlBackend::WaitAndDispatch(std::optional<SchedTime> deadline) {
 }
 
 bool SdlBackend::ShowBox(const std::string& title, const std::string& prompt, int /*style*/, std::string& why) {
+    // A Wayland compositor shows a fullscreen window over SDL's box, which
+    // SDL cannot make the window's own dialog there: the window leaves
+    // fullscreen first, and the box goes beside or over it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "wayland") == 0 && IsFullscreen(window_)) SetFullscreen(window_, false);
     // The player goes on seeing the scene while the box is up.
     const Canvas& canvas = session_->canvas();
     LeaveFrameWithServer(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), scale_, window_w_,

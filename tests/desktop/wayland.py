@@ -73,13 +73,13 @@ class Sway(compositor.Sway):
         check(r.returncode == 0, f"wtype {names} failed: {r.stderr.decode()}")
 
 
-def with_sway(body, env=None, **kw):
+def with_sway(body, env=None, args=(), **kw):
     sway = Sway(**kw)
     play = None
     try:
         if env:
             sway.env.update(env)
-        play = Play(sway)
+        play = Play(sway, *args)
         body(sway, play)
     finally:
         if play:
@@ -181,6 +181,24 @@ def case_box():
     with_sway(body, floating=True)
 
 
+def case_box_keys(mode, way, key):
+    """The GAME OVER box takes the keys that close it with the game fullscreen or tiled, through the game's own
+    window and through SDL's Wayland driver: sway keeps the keyboard on a fullscreen window while its dialog is
+    up, and shows no SDL box over a fullscreen window at all."""
+    def body(sway, play):
+        rect = sway.window(10, play.game)
+        if mode == "fullscreen":
+            check(rect[2:] == compositor.OUTPUT, f"the window is {rect[2:]}, not fullscreen")
+        sway.titled("GAME OVER", 30, play.game)
+        time.sleep(0.2)
+        sway.keys(key)
+        status = play.game.wait(5)
+        check(status == 0, f"exit status {status} after {key} on the box; it printed {play.game.stderr()!r}")
+
+    env = {"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None
+    with_sway(body, env=env, args=("--fullscreen",) if mode == "fullscreen" else ())
+
+
 def case_lost_display(phase):
     """The compositor dies: one line, "torvane: lost the display ...", and exit 1, with or without the box."""
     def body(sway, play):
@@ -250,6 +268,7 @@ CASES = {
     "xwayland": case_xwayland,
     "drawing": case_drawing,  # ARG: shm or sdl
     "box": case_box,
+    "box-keys": case_box_keys,  # ARGS: fullscreen or tiled, own or sdl, the key
     "lost-display": case_lost_display,  # ARG: approach or box
     "fullscreen": case_fullscreen,
     "tiled": case_tiled,
