@@ -16,7 +16,9 @@ bool Set(const char* variable) {
 DesktopEnvironment DesktopEnvironmentNow() {
     DesktopEnvironment env;
     env.sdl_driver_named = Set("SDL_VIDEODRIVER");
-    env.wayland = Set("WAYLAND_DISPLAY");
+    // A compositor that started the game may hand it its connection in
+    // WAYLAND_SOCKET instead.
+    env.wayland = Set("WAYLAND_DISPLAY") || Set("WAYLAND_SOCKET");
     env.x11 = Set("DISPLAY");
     return env;
 }

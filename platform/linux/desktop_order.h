@@ -30,7 +30,7 @@ enum class DesktopWay {
 // The variables that choose, each set and not empty.
 struct DesktopEnvironment {
     bool sdl_driver_named = false;  // SDL_VIDEODRIVER
-    bool wayland = false;           // WAYLAND_DISPLAY
+    bool wayland = false;           // WAYLAND_DISPLAY or WAYLAND_SOCKET
     bool x11 = false;               // DISPLAY
 };
 

@@ -206,7 +206,11 @@ bool StartVideo(const std::vector<SdlVideo>& videos, std::string& why) {
             return true;
         }
         const bool x11 = video == SdlVideo::kX11;
-        const char* variable = x11 ? "DISPLAY" : "WAYLAND_DISPLAY";
+        // libwayland takes a compositor's socket handed down in
+        // WAYLAND_SOCKET before the one WAYLAND_DISPLAY names: a failure is
+        // that variable's.
+        const char* socket = std::getenv("WAYLAND_SOCKET");
+        const char* variable = x11 ? "DISPLAY" : socket && *socket ? "WAYLAND_SOCKET" : "WAYLAND_DISPLAY";
         const char* name = std::getenv(variable);
         if (!name || !*name) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");

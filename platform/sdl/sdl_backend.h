@@ -23,7 +23,7 @@ namespace torvane {
 enum class SdlVideo {
     kNamed,    // the driver SDL_VIDEODRIVER names, SDL's to pick
     kX11,      // X11, on DISPLAY
-    kWayland,  // SDL's Wayland driver, on WAYLAND_DISPLAY
+    kWayland,  // SDL's Wayland driver, on WAYLAND_SOCKET or WAYLAND_DISPLAY
 };
 
 class SdlBackend final : public DesktopBackend {

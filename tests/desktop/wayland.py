@@ -12,6 +12,7 @@ does.
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -19,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import sway as compositor  # noqa: E402
 from displays import Play, Skip, compare, main, still_shot  # noqa: E402
-from e2e import CLIENT, Failure, XServer, check, reach_tick  # noqa: E402
+from e2e import CLIENT, Failure, XServer, check, reach_tick, tool  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
 
 class Sway(compositor.Sway):
@@ -215,6 +216,22 @@ def case_lost_display(phase):
     with_sway(body, floating=True)
 
 
+def case_stale_socket():
+    """A WAYLAND_SOCKET that leads nowhere, beside a WAYLAND_DISPLAY that works: libwayland takes the socket, so
+    the one line names it, not the display."""
+    sway = Sway()
+    try:
+        r = subprocess.run([tool("TORVANE")], env=dict(sway.env, WAYLAND_SOCKET="99"), capture_output=True,
+                           stdin=subprocess.DEVNULL, timeout=20)
+    finally:
+        sway.close()
+    lines = r.stderr.decode(errors="replace").splitlines()
+    check(r.returncode == 1, f"exit status {r.returncode}, not 1; it printed {lines}")
+    check(len(lines) == 1 and lines[0].startswith("torvane: cannot open the game window"), f"not one line: {lines}")
+    check("WAYLAND_SOCKET=99" in lines[0] and "WAYLAND_DISPLAY" not in lines[0],
+          f"the line does not blame WAYLAND_SOCKET alone: {lines[0]!r}")
+
+
 # What maps OpenGL into a process: the dispatch libraries and Mesa's drivers.
 # (SDL's own library links libgbm and libwayland-egl, two small shims that
 # come with it at load and load no driver by themselves: they are not counted.)
@@ -266,6 +283,7 @@ def case_xwayland():
 
 CASES = {
     "xwayland": case_xwayland,
+    "stale-socket": case_stale_socket,
     "drawing": case_drawing,  # ARG: shm or sdl
     "box": case_box,
     "box-keys": case_box_keys,  # ARGS: fullscreen or tiled, own or sdl, the key
