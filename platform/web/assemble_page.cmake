@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Puts the page together as one file: the shell, the game's WebAssembly as
 # base64 in a script at the top of <head>, and emscripten's JavaScript where
-# the shell says {{{ SCRIPT }}}. The WebAssembly comes first, compiled by
+# the shell says {{{ SCRIPT }}} (inside a script of the shell's, which runs it
+# only where the WebAssembly compiled). The WebAssembly comes first, compiled by
 # the time the game's script runs and starts it.
 #   cmake -DSHELL=shell.html -DJS=torvane.js -DWASM=torvane.wasm -DOUT=index.html [-DSITE=ON] -P assemble_page.cmake
 # With SITE=ON the page is the site's (build-web/site/): it names the web app
@@ -38,5 +39,5 @@ else()
 endif()
 string(REPLACE "{{{ SITE }}}\n" "${site}" page "${page}")
 string(REPLACE "{{{ WASM }}}" "${wasm}" page "${page}")
-string(REPLACE "{{{ SCRIPT }}}" "<script>\n${script}</script>" page "${page}")
+string(REPLACE "{{{ SCRIPT }}}" "${script}" page "${page}")
 file(WRITE ${OUT} "${page}")

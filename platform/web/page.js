@@ -46,7 +46,10 @@ var torvanePage = (function () {
   // In fullscreen the stage is the whole screen, black around the game.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var roomWidth = stage.clientWidth * ratio, roomHeight = stage.clientHeight * ratio;
+    // The stage's own size, not clientWidth's and clientHeight's, which
+    // round it to whole CSS pixels, upwards too.
+    var room = stage.getBoundingClientRect();
+    var roomWidth = Math.floor(room.width * ratio + 1e-6), roomHeight = Math.floor(room.height * ratio + 1e-6);
     var scale = Math.min(Math.floor(roomWidth / canvas.width), Math.floor(roomHeight / canvas.height));
     var smooth = scale < 1;
     if (smooth) scale = Math.max(0.05, Math.min(roomWidth / canvas.width, roomHeight / canvas.height));
@@ -61,7 +64,7 @@ var torvanePage = (function () {
     // The pause line goes under the game, or over the bottom of the stage
     // when the game fills it; never over the game's picture if there is room.
     var below = top + height / ratio;
-    if (stage.clientHeight - below >= pausedLine.offsetHeight || pausedLine.hidden) {
+    if (room.height - below >= pausedLine.offsetHeight || pausedLine.hidden) {
       pausedLine.style.top = below + 'px';
       pausedLine.style.bottom = '';
     } else {
@@ -70,14 +73,17 @@ var torvanePage = (function () {
     }
   }
   // Half of `room` screen pixels, in CSS pixels, where a box edge falls
-  // exactly on a screen pixel. The browser places boxes in 1/64ths of a CSS
-  // pixel, so with a fractional pixel ratio (1.5, 1.25) not every screen
-  // pixel will do: the nearest one at or before the middle that does.
+  // exactly on a screen pixel: the nearest one at or before the middle that
+  // is a whole CSS pixel (a box at half a CSS pixel is painted a screen
+  // pixel off at some pixel ratios), else one on the browser's grid of
+  // 1/64ths of a CSS pixel, where it places boxes.
   function offset(room, ratio) {
     var middle = Math.max(0, Math.floor(room / 2));
-    for (var d = middle; d >= 0 && d > middle - 64; --d) {
-      var css = d / ratio * 64;
-      if (Math.abs(css - Math.round(css)) < 1e-6) return d / ratio;
+    for (var grid = 1; grid <= 64; grid *= 64) {
+      for (var d = middle; d >= 0 && d > middle - 64 * Math.ceil(ratio); --d) {
+        var css = d / ratio * grid;
+        if (Math.abs(css - Math.round(css)) < 1e-6) return d / ratio;
+      }
     }
     return middle / ratio;
   }
@@ -491,15 +497,6 @@ var torvanePage = (function () {
     listen: listenForPads,
     toggleFullscreen: toggleFullscreen,
     noGame: noGame,
-    // The game cannot start in this browser: one line in its place, and no
-    // button that could not work.
-    cannotStart: function (line) {
-      var cannot = document.getElementById('cannot');
-      cannot.textContent = line;
-      cannot.hidden = false;
-      canvas.hidden = true;
-      document.getElementById('bar').hidden = true;
-    },
     // The game's code has started: a recording to watch instead of a game
     // of its own? 1 when one was handed over, 2 for a #replay= link, which
     // is decoded once the game's first frame is out (a long one takes a
