@@ -2,12 +2,13 @@
 // The page's side of the game: the canvas and its size, fullscreen, the
 // message box as a <dialog>, the end of a game, the game controllers, the
 // Pause button, what a screen reader hears, and recordings: watched from a
-// #replay= link or a file, saved and linked to once a game has ended. window.torvaneEvents holds the events the game has
-// handled, in the script language the desktop's recordings use (tick, key
-// CODE SHIFT, close), so that a game played here can be played again
-// anywhere; window.torvaneTiming holds when things happened, on
-// performance.now(): among them the first frame put on the canvas and the
-// first tick's.
+// #replay= link or a file, saved and linked to once a game has ended.
+// window.torvaneEvents holds the events the game has handled, in the script
+// language the desktop's recordings use (tick, key CODE SHIFT, close), so
+// that a game played here can be played again anywhere; window.torvaneTiming
+// holds when things happened, on performance.now(): among them the first
+// frame put on the canvas and the first tick's (torvanePageFirstFrame: the
+// page's first frame, of whatever game).
 var torvanePage = (function () {
   var container = document.getElementById('screen');
   var stage = document.getElementById('stage');
