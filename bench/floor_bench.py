@@ -57,10 +57,11 @@ WARMUP = 2.0
 
 
 def private_kb(pid):
-    """Private_Clean + Private_Dirty of /proc/PID/smaps_rollup."""
+    """(Private_Dirty, Private_Clean) of /proc/PID/smaps_rollup, in kB."""
     with open(f"/proc/{pid}/smaps_rollup") as f:
         text = f.read()
-    return sum(int(v) for v in re.findall(r"^Private_(?:Clean|Dirty):\s+(\d+)", text, re.M))
+    field = lambda name: int(re.search(rf"^{name}:\s+(\d+)", text, re.M).group(1))  # noqa: E731
+    return field("Private_Dirty"), field("Private_Clean")
 
 
 def replay_file(folder, name, presses, ticks_after=0):
@@ -170,11 +171,14 @@ def x11(a, presses, table):
                     ratio_row(table, "X11 CPU, --scale 1, beside the lean SDL program", g, s, "%", 1.5, " (SDL)")
                     rss = (med([r["rss"] for r in runs["game"]]) / 1024, med([r["rss"] for r in runs["x11"]]) / 1024)
                     ratio_row(table, "X11 peak RSS, --scale 1", rss[0], rss[1], "MB", 4.0, " (raw)")
-                    private = (med([r["private"] for r in runs["game"]]) / 1024,
-                               med([r["private"] for r in runs["x11"]]) / 1024)
-                    table.add("X11 private memory (smaps_rollup), --scale 1", f"{private[0]:.1f} MB",
-                              f"{private[1]:.1f} MB", f"{private[0] / private[1]:.2f}x", "<= 4 MB",
-                              private[0] <= 4)
+                    # Private_Clean is the libraries' pages no other process maps at the time: on a
+                    # machine where other SDL programs run it becomes shared. Private_Dirty is the game's own.
+                    dirty = [med([r["private"][0] for r in runs[k]]) / 1024 for k in ("game", "x11")]
+                    clean = [med([r["private"][1] for r in runs[k]]) / 1024 for k in ("game", "x11")]
+                    table.add("X11 private memory (Private_Dirty + Private_Clean), --scale 1",
+                              f"{dirty[0]:.1f} + {clean[0]:.1f} MB", f"{dirty[1]:.1f} + {clean[1]:.1f} MB",
+                              f"{(dirty[0] + clean[0]) / (dirty[1] + clean[1]):.2f}x", "<= 4 MB",
+                              dirty[0] + clean[0] <= 4)
                     late = lateness([l for r in runs["game"] for l in r["lines"]], (1, 2))
                     flate = lateness([l for r in runs["x11"] for l in r["lines"]], (1,))
                     table.add("X11 lateness, 55 ms ticks, median", f"{late[0]:.3f} ms ({late[1]} ticks)",
@@ -209,6 +213,7 @@ def compositor_pid(sway):
 
 
 def wayland(a, presses, table):
+    import sway as sway_module
     from sway import Sway, SwayError, unavailable
     why = unavailable()
     if why:
@@ -219,6 +224,8 @@ def wayland(a, presses, table):
         lost = replay_file(d, "lost.replay", [], 400)
         for output, n in a.wayland_pairs:
             try:
+                # An output with room for the window at its full scale, as on X11.
+                sway_module.OUTPUT = (476 * n * output + 64, 261 * n * output + 64)
                 compositor = Sway(scale=output, floating=True)
             except SwayError as e:
                 table.add(f"Wayland, output scale {output}", f"not measured ({e})", "", "", "", True)
