@@ -4,6 +4,7 @@
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
@@ -32,6 +33,7 @@ const xdg_wm_base_listener kWmBase = {&Ping};
 }  // namespace
 
 WaylandDisplay::~WaylandDisplay() {
+    if (timer_fd_ >= 0) close(timer_fd_);
     if (!display_) return;
     if (cursor_surface_) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
@@ -347,19 +349,37 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
         return;
     }
     // What the game asked for (buffers, acknowledgements) goes out before it sleeps.
-    pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {other_fd, POLLIN, 0}};
+    pollfd fds[3] = {{wl_display_get_fd(display_), POLLIN, 0}, {-1, POLLIN, 0}, {other_fd, POLLIN, 0}};
     pollfd& fd = fds[0];
     if (wl_display_flush(display_) < 0 && errno == EAGAIN) fd.events |= POLLOUT;
     std::optional<SchedTime> until = deadline;
     if (repeat_at_ && (!until || *repeat_at_ < *until)) until = repeat_at_;
+    if (timer_fd_ < 0) timer_fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    // Without a timer (none to be had) the poll's own timeout waits instead.
     timespec left{};
-    if (until) {
+    const bool timed = until && timer_fd_ < 0;
+    if (until && timer_fd_ >= 0) {
+        if (until != armed_) {
+            // Setting the timer again also clears an expiry not yet read.
+            itimerspec spec{};
+            const auto s = std::chrono::duration_cast<std::chrono::seconds>(*until);
+            spec.it_value.tv_sec = static_cast<time_t>(s.count());
+            spec.it_value.tv_nsec = static_cast<long>((*until - s).count());
+            if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+            timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+            armed_ = until;
+        }
+        fds[1].fd = timer_fd_;
+    } else if (timed) {
         const SchedTime rest = std::max(SchedTime::zero(), *until - SteadyNow());
         const auto s = std::chrono::duration_cast<std::chrono::seconds>(rest);
         left.tv_sec = static_cast<time_t>(s.count());
         left.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(rest - s).count());
     }
-    const int ready = ppoll(fds, other_fd >= 0 ? 2 : 1, until ? &left : nullptr, nullptr);
+    // A timer armed for a deadline the game no longer waits for stays
+    // armed: it wakes the wait once, for nothing, at most.
+    const int ready = ppoll(fds, other_fd >= 0 ? 3 : 2, timed ? &left : nullptr, nullptr);
+    if (ready > 0 && (fds[1].revents & POLLIN)) armed_.reset();
     if (ready > 0 && (fd.revents & (POLLIN | POLLERR | POLLHUP))) {
         if (wl_display_read_events(display_) < 0) Lost();
     } else {
@@ -368,7 +388,7 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
     }
     if (wl_display_dispatch_pending(display_) < 0) Lost();
     RepeatDueKeys();
-    if (ready > 0 && other_fd >= 0 && (fds[1].revents & POLLIN) && on_other) on_other();
+    if (ready > 0 && other_fd >= 0 && (fds[2].revents & POLLIN) && on_other) on_other();
 }
 
 void WaylandDisplay::Lost() {

@@ -153,6 +153,13 @@ private:
     wl_cursor_theme* cursor_theme_ = nullptr;
     wl_surface* cursor_surface_ = nullptr;
     bool cursor_tried_ = false;
+
+    // The wait's deadline, held by a timer that the wait polls beside the
+    // compositor: its expiry keeps to the thread's timer slack, where a
+    // poll's own timeout may end a thousandth of itself late (half a
+    // millisecond on the fall's 500 ms ticks).
+    int timer_fd_ = -1;
+    std::optional<SchedTime> armed_;
 };
 
 }  // namespace torvane

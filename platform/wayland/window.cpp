@@ -148,6 +148,11 @@ void WaylandWindow::Changed() {
 }
 
 WaylandWindow::Buffer* WaylandWindow::FreeBuffer() {
+    // The buffer last shown, once the compositor has handed it back, lacks
+    // only what is new: nothing to copy into it, and a second buffer is
+    // needed only while the compositor holds the first (a third while it
+    // holds both).
+    if (last_ && !last_->busy && last_->w == pixels_w_ && last_->h == pixels_h_) return last_;
     for (auto& b : buffers_)
         if (!b->busy && b->w == pixels_w_ && b->h == pixels_h_) return b.get();
     std::erase_if(buffers_, [&](const std::unique_ptr<Buffer>& b) {
