@@ -76,9 +76,9 @@ def replay_file(folder, name, presses, ticks_after=0):
     return path
 
 
-def measure(cmd, env, seconds, watch=()):
+def measure(cmd, env, seconds, watch=(), before_end=None):
     """Runs cmd for WARMUP + seconds: CPU %, CPU % of each pid in `watch`, peak RSS and private memory (kB),
-    and the tick log's lines."""
+    the tick log's lines, and what `before_end()` gives just before the program is ended."""
     with tempfile.TemporaryDirectory() as d:
         log = Log(os.path.join(d, "ticks"))
         proc = subprocess.Popen(cmd, env=dict(env, TORVANE_TICK_LOG=log.path), stdout=subprocess.DEVNULL,
@@ -90,11 +90,12 @@ def measure(cmd, env, seconds, watch=()):
         time.sleep(seconds)
         r1, w1, t1 = run_seconds(proc.pid), [run_seconds(p) for p in watch], time.monotonic()
         rss, private = peak_rss_kb(proc.pid), private_kb(proc.pid)
+        seen = before_end() if before_end else None
         finish(proc)
         log.update()
         wall = t1 - t0
         return dict(cpu=100 * (r1 - r0) / wall, watched=[100 * (b - a) / wall for a, b in zip(w0, w1)], rss=rss,
-                    private=private, lines=log.lines)
+                    private=private, lines=log.lines, seen=seen)
 
 
 def first_frames(cmds, env, starts):
@@ -185,11 +186,22 @@ def x11(a, presses, table):
                               f"{flate[0]:.3f} ms", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
             top = max(a.scales)
             playing = med([r["rss"] for r in cpu[top]["game"]]) / 1024
-            falls, over = [], []
+            falls, over, box = [], [], []
+
+            def box_bytes():
+                """The GAME OVER box's own pixels, from its window's size."""
+                wid = x.windows().get("GAME OVER")
+                info = subprocess.run(["xwininfo", "-id", wid], env=x.env, capture_output=True, text=True).stdout \
+                    if wid else ""
+                w, h = (re.search(rf"{k}:\s+(\d+)", info) for k in ("Width", "Height"))
+                return int(w.group(1)) * int(h.group(1)) * 4 if w and h else None
+
             for _ in range(a.repeat):
-                r = measure([a.game, "--scale", str(top), "--replay", lost], x.env, 6.0)
+                r = measure([a.game, "--scale", str(top), "--replay", lost], x.env, 6.0, before_end=box_bytes)
                 falls += r["lines"]
                 over.append(r["rss"] / 1024)
+                if r["seen"]:
+                    box.append(r["seen"] / 2**20)
             late = lateness(falls, (3,))
             slow = []
             for _ in range(a.repeat):
@@ -197,9 +209,10 @@ def x11(a, presses, table):
             flate = lateness(slow, (1,))
             table.add("X11 lateness, 500 ms ticks (the fall), median", f"{late[0]:.3f} ms ({late[1]} ticks)",
                       f"{flate[0]:.3f} ms ({flate[1]} ticks)", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
+            added, pixels = med(over) - playing, med(box)
             table.add(f"X11 peak RSS with the GAME OVER box up, --scale {top}", f"{med(over):.1f} MB",
-                      f"{playing:.1f} MB playing", f"+{med(over) - playing:.1f} MB", "the box's pixels at most",
-                      True)
+                      f"{playing:.1f} MB playing", f"+{added:.1f} MB",
+                      f"+{pixels:.1f} MB at most (the box's pixels)", added <= pixels)
             ff = first_frames([[a.game], [a.minimal_x11]], x.env, a.starts)
             ratio_row(table, "X11 first frame from exec, median", ff[0], ff[1], "ms", 1.3, " (raw)")
     finally:

@@ -18,7 +18,9 @@ namespace {
 
 // A buffer that lacks more rectangles than this is written whole.
 constexpr std::size_t kMostOwed = 16;
-constexpr std::size_t kMostBuffers = 3;
+// Buffers of the window's size: one the compositor shows, one to draw the
+// next picture in. While it holds both, the next picture waits for one.
+constexpr std::size_t kMostBuffers = 2;
 
 }  // namespace
 
@@ -30,7 +32,7 @@ struct WaylandWindow::Buffer {
     int w = 0, h = 0;
     bool busy = false;       // the compositor holds it
     bool whole = true;       // it is to be written whole
-    std::vector<Rect> owed;  // else these rectangles (its own pixels) of the last buffer shown
+    std::vector<Rect> owed;  // else these rectangles of the picture, shown since it was last written
 
     ~Buffer() {
         if (buffer) wl_buffer_destroy(buffer);
@@ -150,8 +152,7 @@ void WaylandWindow::Changed() {
 WaylandWindow::Buffer* WaylandWindow::FreeBuffer() {
     // The buffer last shown, once the compositor has handed it back, lacks
     // only what is new: nothing to copy into it, and a second buffer is
-    // needed only while the compositor holds the first (a third while it
-    // holds both).
+    // needed only while the compositor holds the first.
     if (last_ && !last_->busy && last_->w == pixels_w_ && last_->h == pixels_h_) return last_;
     for (auto& b : buffers_)
         if (!b->busy && b->w == pixels_w_ && b->h == pixels_h_) return b.get();
@@ -160,7 +161,11 @@ WaylandWindow::Buffer* WaylandWindow::FreeBuffer() {
         if (stale && b.get() == last_) last_ = nullptr;
         return stale;
     });
-    if (buffers_.size() >= kMostBuffers || pixels_w_ <= 0 || pixels_h_ <= 0) return nullptr;
+    // (Those of an old size still held go once the compositor hands them back.)
+    const auto of_size = std::count_if(buffers_.begin(), buffers_.end(), [&](const std::unique_ptr<Buffer>& b) {
+        return b->w == pixels_w_ && b->h == pixels_h_;
+    });
+    if (static_cast<std::size_t>(of_size) >= kMostBuffers || pixels_w_ <= 0 || pixels_h_ <= 0) return nullptr;
 
     auto b = std::make_unique<Buffer>();
     b->w = pixels_w_;
@@ -220,11 +225,21 @@ void WaylandWindow::PresentWhole(const Canvas& picture) {
 
 namespace {
 
-void CopyRect(const std::uint32_t* from, std::uint32_t* to, int pitch_pixels, const Rect& r) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * pitch_pixels + r.x;
-        std::memcpy(to + at, from + at, static_cast<std::size_t>(r.w) * 4);
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The rectangles to write, each once: none that lies inside another.
+std::vector<Rect> EachOnce(std::vector<Rect> rects) {
+    std::vector<Rect> out;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        bool covered = false;
+        for (std::size_t j = 0; j < rects.size() && !covered; ++j)
+            covered = j != i && Inside(rects[i], rects[j]) && (!Inside(rects[j], rects[i]) || j < i);
+        if (!covered) out.push_back(rects[i]);
     }
+    return out;
 }
 
 }  // namespace
@@ -240,28 +255,29 @@ void WaylandWindow::Show(const Canvas& picture) {
     fit_ = FitFrame(picture.width(), picture.height(), b->w, b->h);
     const int pitch = b->w * 4;
     auto* dst = static_cast<std::uint32_t*>(b->pixels);
-    const bool from_last = last_ && last_ != b && last_->w == b->w && last_->h == b->h;
-    if (damage_whole_ || (!b->owed.empty() && !from_last)) b->whole = true;
+    if (damage_whole_) b->whole = true;
     if (b->whole) {
         std::fill(dst, dst + static_cast<std::size_t>(b->w) * b->h, 0xFF000000u);
         ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(),
                   Rect{0, 0, picture.width(), picture.height()}, fit_, dst, b->w, b->h, pitch);
     } else {
-        // What the buffer missed while the others were shown is already
-        // scaled in the last one shown: copied, not scaled again.
-        for (const Rect& r : b->owed) CopyRect(static_cast<const std::uint32_t*>(last_->pixels), dst, b->w, r);
-        for (const Rect& r : fresh_)
+        // What the buffer missed while another was shown, and what is new:
+        // each rectangle of the picture scaled into it once, from the
+        // picture itself (no copy out of the other buffer).
+        std::vector<Rect> rects = b->owed;
+        rects.insert(rects.end(), fresh_.begin(), fresh_.end());
+        for (const Rect& r : EachOnce(std::move(rects)))
             ScaleRect(picture.data(), picture.width(), picture.height(), picture.pitch(), r, fit_, dst, b->w, b->h,
                       pitch);
     }
     // The other buffers now lack what this one shows new.
     for (auto& other : buffers_) {
         if (other.get() == b || other->whole) continue;
-        if (damage_whole_ || other->owed.size() + damage_.size() > kMostOwed) {
+        if (damage_whole_ || other->owed.size() + fresh_.size() > kMostOwed) {
             other->whole = true;
             other->owed.clear();
         } else {
-            other->owed.insert(other->owed.end(), damage_.begin(), damage_.end());
+            other->owed.insert(other->owed.end(), fresh_.begin(), fresh_.end());
         }
     }
     b->whole = false;
