@@ -19,7 +19,7 @@ namespace {
 
 // A scaled frame goes to the server a band of rows at a time, through a
 // buffer of at most this many bytes: never a copy of the whole window.
-constexpr int kBandBytes = 256 * 1024;
+constexpr int kBandBytes = 64 * 1024;
 
 // The game window on the X server, when its visual takes our pixels byte for byte.
 struct ServerWindow {
