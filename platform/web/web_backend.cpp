@@ -111,12 +111,12 @@ void WebBackend::Stop() {
     held_ = false;
 }
 
-void WebBackend::Present(const Frame& frame, std::span<const Rect> rects) {
+void WebBackend::Present(const Canvas& canvas, std::span<const Rect> rects) {
     for (const Rect& r : rects) {
         rgba_.resize(static_cast<std::size_t>(r.w) * r.h * 4);
         std::uint8_t* out = rgba_.data();
         for (int y = r.y; y < r.y + r.h; ++y) {
-            const std::uint32_t* row = frame.data() + static_cast<std::size_t>(y) * frame.width();
+            const std::uint32_t* row = canvas.data() + static_cast<std::size_t>(y) * canvas.width();
             for (int x = r.x; x < r.x + r.w; ++x) {
                 const std::uint32_t p = row[x];
                 *out++ = static_cast<std::uint8_t>(p >> 16);

@@ -63,7 +63,7 @@ public:
     void Stop();
 
     // Backend
-    void Present(const Frame& frame, std::span<const Rect> rects) override;
+    void Present(const Canvas& canvas, std::span<const Rect> rects) override;
     // The page cannot wait for the box: it opens and this returns, and the
     // handler goes on (the game's ends the program next).
     void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
