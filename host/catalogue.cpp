@@ -98,4 +98,9 @@ std::string ErrnoText(int error) {
     return std::strerror(error);
 }
 
+std::string LostDisplayLine(const char* name, const std::string& why) {
+    if (name && *name) return Tr("lost the display {name} ({why})", {{"name", name}, {"why", why}});
+    return Tr("lost the display ({why})", {{"why", why}});
+}
+
 }  // namespace torvane

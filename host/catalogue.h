@@ -54,4 +54,8 @@ constexpr const char* N_(const char* english) { return english; }
 // display gives in Japanese (the C library's for the others).
 std::string ErrnoText(int error);
 
+// The line of a display that went away, "lost the display :0 (why)", for
+// every backend: `name` as the environment gave it, or null.
+std::string LostDisplayLine(const char* name, const std::string& why);
+
 }  // namespace torvane

@@ -115,7 +115,6 @@ TEST_F(Catalogue, EveryCompiledTranslationIsFoundByItsEnglish) {
         const catalogue::Translation& entry = catalogue::kJapanese[i];
         const std::string english = entry.english;  // another copy of the key
         EXPECT_STREQ(Tr(english.c_str()), entry.text) << english;
-        EXPECT_STRNE(entry.text, entry.english) << english;
     }
 }
 

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 """The catalogue of the texts around the game (po/ja.po) against the
 sources. xgettext finds every text the sources hand to Tr or mark with N_
-(the C++) and to tr (the page's JavaScript); po2cpp --check then fails on a
+(the C++), to tr and torvaneTr (the page's JavaScript), and the words of the
+page's HTML (its text, accessible names and tooltips, but what is marked
+translate="no", the game's own); po2cpp --check then fails on a
 text the catalogue does not translate, a translation marked fuzzy, or one
 whose placeholders ({file}, {why}) are not its English text's; and gettext's
 own msgfmt --check reads the file as a translator's tools will.
@@ -18,7 +20,9 @@ CASE is one of:
 
 import argparse
 import glob
+import html.parser
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -35,23 +39,81 @@ msgstr ""
 '''
 
 
+class PageTexts(html.parser.HTMLParser):
+    """The page's own words in its HTML: the text of its body and the
+    accessible names and tooltips (aria-label, title), but in an element
+    marked translate="no" (the game's own) and in a script, a style or a
+    noscript (which speaks both languages itself); and its scripts' code."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.texts, self.scripts, self.stack = [], [], []
+        self.in_body = False
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "body":
+            self.in_body = True
+        void = tag in ("meta", "link", "input", "br", "img")
+        skipped = (bool(self.stack) and self.stack[-1][1]) or attrs.get("translate") == "no" \
+            or tag in ("script", "style", "noscript")
+        if self.in_body and not skipped:
+            for name in ("aria-label", "title"):
+                if attrs.get(name):
+                    self.texts.append(attrs[name])
+        if not void:
+            self.stack.append((tag, skipped))
+
+    def handle_endtag(self, tag):
+        while self.stack:
+            if self.stack.pop()[0] == tag:
+                break
+
+    def handle_data(self, data):
+        if self.stack and self.stack[-1][0] == "script":
+            self.scripts.append(data)
+        elif self.in_body and not (self.stack and self.stack[-1][1]) and data.strip():
+            self.texts.append(" ".join(data.split()))
+
+
+def po_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+
+
 def source_texts(source, out):
-    """xgettext's template of the texts the sources use, written to `out`."""
+    """xgettext's template of the texts the sources use, written to `out`:
+    Tr and N_ in the C++, tr and torvaneTr in the page's JavaScript and in
+    the scripts of its HTML, and the HTML's own words."""
     cpp = sorted(f for pattern in ("host/*.cpp", "host/*.h", "platform/**/*.cpp", "platform/**/*.h")
                  for f in glob.glob(os.path.join(source, pattern), recursive=True))
     js = sorted(glob.glob(os.path.join(source, "platform", "**", "*.js"), recursive=True))
+    shells = sorted(glob.glob(os.path.join(source, "platform", "**", "*.html"), recursive=True))
     check(cpp, f"no sources under {source}")
+    html_texts = []
+    folder = os.path.dirname(out)
+    for n, shell in enumerate(shells):
+        parser = PageTexts()
+        with open(shell, encoding="utf-8") as f:
+            parser.feed(f.read())
+        html_texts.extend(parser.texts)
+        # The build's marks ({{{ TEXTS }}}) stand for JavaScript values.
+        script = os.path.join(folder, f"shell{n}.js")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(re.sub(r"\{\{\{ [A-Z]+ \}\}\}", "{}", "\n".join(parser.scripts)))
+        js.append(script)
     common = ["xgettext", "--from-code=UTF-8", "--omit-header", "--no-wrap", "-o", out]
     try:
         subprocess.run(common + ["--language=C++", "-k", "-kTr", "-kN_", *cpp], check=True)
         if js:
-            subprocess.run(common + ["--join-existing", "--language=JavaScript", "-k", "-ktr", *js], check=True)
+            subprocess.run(common + ["--join-existing", "--language=JavaScript", "-k", "-ktr", "-ktorvaneTr", *js],
+                           check=True)
     except FileNotFoundError:
         raise Failure("xgettext is missing: install gettext (tools/deps.sh test)")
     except subprocess.CalledProcessError as e:
         raise Failure(f"xgettext failed: {e}")
-    if not os.path.exists(out):  # xgettext writes nothing when it finds no text
-        open(out, "w").close()
+    with open(out, "a", encoding="utf-8") as f:  # xgettext writes nothing when it finds no text
+        for text in dict.fromkeys(html_texts):
+            f.write(f"\n#: the page's HTML\nmsgid {po_string(text)}\nmsgstr \"\"\n")
 
 
 def po2cpp_check(po2cpp, po, pot=None):

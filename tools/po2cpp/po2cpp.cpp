@@ -5,6 +5,7 @@
 // a catalogue against the texts the sources use.
 //
 //   po2cpp LANGUAGE.po OUT.cpp TABLE-NAME      write the table
+//   po2cpp --js LANGUAGE.po OUT.js             the same as a JavaScript object, for the page
 //   po2cpp --check LANGUAGE.po [TEXTS.pot]     find the catalogue's faults
 //
 // A text's placeholders are its names in braces, `{file}`: the program puts
@@ -251,6 +252,47 @@ int Write(const std::string& po, const std::string& out_file, const std::string&
     return 0;
 }
 
+// A JavaScript string, in double quotes: the page's script is inline, so
+// "<" is escaped too, and no "</script" can end it early.
+std::string JsString(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);  // UTF-8 as it is: the page is UTF-8
+        }
+    }
+    return out + "\"";
+}
+
+// The same translations as a JavaScript object literal, English to
+// translation, for the page.
+int WriteJs(const std::string& po, const std::string& out_file) {
+    const Catalogue cat = Read(po);
+    std::map<std::string, std::string> shown;
+    for (const Entry& e : cat.entries)
+        if (Fault(e).empty()) shown.emplace(e.id, e.text);
+    std::ostringstream text;
+    text << "{";
+    const char* comma = "\n";
+    for (const auto& [id, translation] : shown) {
+        text << comma << JsString(id) << ": " << JsString(translation);
+        comma = ",\n";
+    }
+    text << "\n}";
+    std::ofstream out(out_file, std::ios::binary);
+    out << text.str();
+    out.close();
+    if (!out) throw Fail(out_file + ": cannot write it");
+    return 0;
+}
+
 int Check(const std::string& po, const std::optional<std::string>& pot) {
     const Catalogue cat = Read(po);
     int faults = 0;
@@ -289,8 +331,10 @@ int main(int argc, char** argv) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         if (!args.empty() && args[0] == "--check" && (args.size() == 2 || args.size() == 3))
             return Check(args[1], args.size() == 3 ? std::optional<std::string>(args[2]) : std::nullopt);
+        if (args.size() == 3 && args[0] == "--js") return WriteJs(args[1], args[2]);
         if (args.size() == 3 && args[0] != "--check") return Write(args[0], args[1], args[2]);
         std::cerr << "usage: po2cpp LANGUAGE.po OUT.cpp TABLE-NAME\n"
+                     "       po2cpp --js LANGUAGE.po OUT.js\n"
                      "       po2cpp --check LANGUAGE.po [TEXTS.pot]\n";
         return 2;
     } catch (const Fail& e) {
