@@ -4,9 +4,11 @@
 #include <memory>
 #include <ostream>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 #include "host/geometry.h"
 #include "platform/win32/keys.h"
+#include "platform/win32/language.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/present.h"
 #include "platform/win32/window.h"
@@ -194,6 +196,8 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 int RunGame(int argc, char** argv) {
     EnsureStandardStreams();
     AttachParentConsole();
+    // The texts around the game in the user's UI language.
+    SetLanguage(UserUiLanguage());
     // What the program has to say goes to the console, and to a box as well
     // when there is none to see it (started from Explorer or a shortcut).
     ToldLines out_lines(stdout, false), err_lines(stderr, true);
