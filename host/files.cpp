@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::size_t kReadPiece = 64 * 1024;
 
+#ifdef _WIN32
+constexpr bool kBackslashEscapes = false;  // C:\rec\game.rec, as typed
+#else
+constexpr bool kBackslashEscapes = true;
+#endif
+
 // The length of the UTF-8 sequence at `s` that is a printable character
 // (no C1 control, no overlong form, no surrogate), or 0.
 std::size_t PrintableUtf8(std::string_view s) {
@@ -39,7 +45,7 @@ std::string QuoteName(std::string_view name) {
     std::string q;
     while (!name.empty()) {
         const auto c = static_cast<unsigned char>(name.front());
-        if (c == '\\') {
+        if (c == '\\' && kBackslashEscapes) {
             q += "\\\\";
         } else if (c >= 0x20 && c < 0x7F) {
             q += name.front();

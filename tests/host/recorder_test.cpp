@@ -28,17 +28,17 @@ class ScriptLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ScriptLines, ReadOrRefused) { EXPECT_EQ(ParseScriptLine(GetParam().line).has_value(), GetParam().ok); }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScriptLines,
-                         ::testing::Values(LineCase{"tick", true}, LineCase{"  tick\t", true}, LineCase{"tick\r", true},
-                                           LineCase{"", true}, LineCase{"   ", true}, LineCase{"key 90", true},
-                                           LineCase{"key 90 1", true}, LineCase{"key -32768 32767", true},
-                                           LineCase{"key +90", true}, LineCase{"close", true}, LineCase{"Tick", false},
-                                           LineCase{"tick 1", false}, LineCase{"ticks", false}, LineCase{"key", false},
-                                           LineCase{"key z", false}, LineCase{"key 32768", false},
-                                           LineCase{"key 90 1 2", false}, LineCase{"key 9x", false},
-                                           LineCase{"key 0x5A", false}, LineCase{"key 90.0", false},
-                                           LineCase{"key --90", false}, LineCase{"close now", false},
-                                           LineCase{"# comment", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptLines,
+    ::testing::Values(LineCase{"tick", true}, LineCase{"  tick\t", true}, LineCase{"tick\r", true}, LineCase{"", true},
+                      LineCase{"   ", true}, LineCase{"key 90", true}, LineCase{"key 90 1", true},
+                      LineCase{"key 0 32767", true}, LineCase{"key -5 0", false}, LineCase{"key 90 -1", false},
+                      LineCase{"key +90", false}, LineCase{"key 90 +0", false}, LineCase{"key -0", false},
+                      LineCase{"close", true}, LineCase{"Tick", false}, LineCase{"tick 1", false},
+                      LineCase{"ticks", false}, LineCase{"key", false}, LineCase{"key z", false},
+                      LineCase{"key 32768", false}, LineCase{"key 90 1 2", false}, LineCase{"key 9x", false},
+                      LineCase{"key 0x5A", false}, LineCase{"key 90.0", false}, LineCase{"key --90", false},
+                      LineCase{"close now", false}, LineCase{"# comment", true}));
 
 TEST(ScriptLines, KeyFieldsAreRead) {
     const auto e = ParseScriptLine("key 90 4");
