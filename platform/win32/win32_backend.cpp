@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_backend.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "host/files.h"
@@ -29,6 +30,10 @@ bool Win32Backend::Open(const CommandLine& options, GamePlan& plan, std::string&
     HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     dpi_ = MonitorDpi(monitor);
     scale_ = ScaleFor(dpi_, monitor);
+    if (asked_scale_) {
+        if (const std::string line = ScaleLoweredLine(*asked_scale_, scale_); !line.empty())
+            std::fprintf(stderr, "%s\n", line.c_str());
+    }
     window_ = CreateGameWindow(instance_, WindowProc, this, session_->WindowTitle(), WindowSize(), why);
     if (!window_) return false;
     // Windows may have put it on another monitor: sized for that one.
@@ -55,9 +60,8 @@ bool Win32Backend::Open(const CommandLine& options, GamePlan& plan, std::string&
 }
 
 int Win32Backend::ScaleFor(UINT dpi, HMONITOR monitor) const {
-    if (asked_scale_) return *asked_scale_;
     const Canvas& canvas = session_->canvas();
-    return FitScale(ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
+    return FitScale(asked_scale_ ? *asked_scale_ : ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
 }
 
 SIZE Win32Backend::WindowSize() const {

@@ -56,7 +56,7 @@ private:
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
     void Paint();
     // The window's scale on a monitor at `dpi`: the player's --scale, or the
-    // monitor's own, lowered until the window fits.
+    // monitor's own, lowered until the window fits its work area.
     int ScaleFor(UINT dpi, HMONITOR monitor) const;
     // The window's outer size at scale_ and dpi_.
     SIZE WindowSize() const;
