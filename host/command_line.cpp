@@ -154,8 +154,7 @@ std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& er
     if (options.replay) {
         const std::string name = Named(*options.replay);
         if (const auto device = DeviceName(*options.replay)) {
-            err << "torvane: --replay " << name << ": \"" << QuoteName(*device)
-                << "\" is the name of a Windows device, not of a file: choose another name\n";
+            err << "torvane: --replay " << name << ": " << DeviceNameRefused(*device) << "\n";
             return std::nullopt;
         }
         const int fd = OpenForReading(*options.replay);

@@ -61,6 +61,13 @@ std::string QuoteName(std::string_view name) {
     return q;
 }
 
+std::string DeviceNameRefused(std::string_view device) {
+    std::string why = "\"";
+    why += QuoteName(device);
+    why += "\" is the name of a Windows device, not of a file: choose another name";
+    return why;
+}
+
 LineReader::LineReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line), buffer_(kReadPiece) {}
 
 LineReader::LineReader(std::string_view text, std::size_t max_line)

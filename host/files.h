@@ -61,6 +61,8 @@ void RemoveFile(const std::string& path);
 // extension, in any folder), as the name writes it; elsewhere, and for a
 // name of a file, nullopt.
 std::optional<std::string> DeviceName(const std::string& path);
+// What a message says of a name that is a device's (DeviceName).
+std::string DeviceNameRefused(std::string_view device);
 // From now on a write into a pipe whose reader has gone fails with EPIPE
 // instead of ending the program with SIGPIPE: a recording or the tick log
 // sent into `head` stops there, and the game goes on. (Windows has no such

@@ -44,7 +44,7 @@ std::unique_ptr<RecordingFile> RecordingFile::Check(const std::string& path, std
         return nullptr;
     }
     if (const auto device = DeviceName(path)) {
-        error = "\"" + QuoteName(*device) + "\" is the name of a Windows device, not of a file: choose another name";
+        error = DeviceNameRefused(*device);
         return nullptr;
     }
     const int fd = OpenForWriting(path, false);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,7 +112,11 @@ TEST(QuoteName, EscapesWhatATerminalWouldActOn) {
         {"J\xc3\xbcrgen \xe3\x83\xaa\xe3\x83\x97\xe3\x83\xac\xe3\x82\xa4.txt",
          "J\xc3\xbcrgen \xe3\x83\xaa\xe3\x83\x97\xe3\x83\xac\xe3\x82\xa4.txt"},
         {"x\n\x1b[31m", "x\\x0a\\x1b[31m"},
+#ifdef _WIN32
+        {"C:\\rec\\x.txt", "C:\\rec\\x.txt"},  // the folder separator, as typed
+#else
         {"a\\b", "a\\\\b"},
+#endif
         {"\xc2\x9b"
          "2J",
          "\\xc2\\x9b2J"},                     // a C1 control, as UTF-8
@@ -121,6 +126,24 @@ TEST(QuoteName, EscapesWhatATerminalWouldActOn) {
         {"\x7f", "\\x7f"},
     };
     for (const auto& [name, quoted] : cases) EXPECT_EQ(QuoteName(name), quoted) << QuoteLine(name);
+}
+
+// Windows reads these names as devices, in any folder and with any
+// extension; elsewhere they are files like any other.
+TEST(DeviceName, WindowsDevicesAreNoFiles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\rec\\con", "con"},  {"NUL", "NUL"},        {"com1.txt", "com1.txt"}, {"d/LPT9", "LPT9"},
+        {"aux .rec", "aux .rec"}, {"C:prn", "prn"},      {"conout$", "conout$"},   {"console", nullptr},
+        {"com10", nullptr},       {"game.rec", nullptr}, {"nul/x.rec", nullptr},   {"COM", nullptr},
+    };
+    for (const auto& [name, device] : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(DeviceName(name), device ? std::optional<std::string>(device) : std::nullopt) << name;
+#else
+        EXPECT_EQ(DeviceName(name), std::nullopt) << name;
+        (void)device;
+#endif
+    }
 }
 
 }  // namespace
