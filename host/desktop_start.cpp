@@ -2,6 +2,7 @@
 #include "host/desktop_start.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -15,6 +16,9 @@
 namespace torvane {
 namespace {
 
+// MsgBox's style for the box that tells a runtime error: vbCritical.
+constexpr int kErrorStyle = 16;
+
 // --help and --version: the text was what the player asked for, so a
 // standard output that does not take it (a full disk, /dev/full) is a
 // failure, said on standard error.
@@ -25,6 +29,22 @@ int AllWritten(int status, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+void DesktopBackend::ShowMessage(const std::string& prompt, int style, const std::string& title) {
+    std::string why;
+    if (!ShowBox(title, prompt, style, why))
+        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
+                     prompt.c_str());
+}
+
+void DesktopBackend::ReportError(const std::string& message) {
+    std::fprintf(stderr, "torvane: %s\n", message.c_str());
+    std::fflush(stderr);
+    const std::string title = session_->runtime().form().Caption() + ": error";
+    std::string why;
+    if (!ShowBox(title, message, kErrorStyle, why))
+        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
+}
 
 std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why) {
     try {
@@ -37,7 +57,11 @@ std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why
     return nullptr;
 }
 
-int RunDesktopGame(const std::vector<std::string>& args, DesktopBackend& game, std::ostream& out, std::ostream& err) {
+int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& start, std::ostream& out,
+                   std::ostream& err) {
+    // TORVANE_TICK_LOG's file (for the tests and the benchmark): made before
+    // the command line is read, even for a game that does not start.
+    TickLog log;
     // A recording or the tick log sent into a pipe that closes stops there.
     KeepGoingOnBrokenPipes();
     const ParsedCommandLine command_line = ParseCommandLine(args, out, err);
@@ -45,12 +69,31 @@ int RunDesktopGame(const std::vector<std::string>& args, DesktopBackend& game, s
     std::optional<GamePlan> plan = PrepareGame(*command_line.options, err);
     if (!plan) return kUsageExit;
 
+    // The backend outlives its session. When the start fails, the line is
+    // printed first, then the session and the backend go (and the window and
+    // display with them).
     std::string why;
-    if (!game.StartDisplay(why) || !game.Open(*command_line.options, *plan, why)) {
+    std::unique_ptr<DesktopBackend> game = start(why);
+    std::unique_ptr<Session> session;
+    const auto opened = [&] {
+        if (!game) return false;
+        session = CreateDesktopSession(*game, why);
+        if (!session) return false;
+        game->session_ = session.get();
+        if (!game->OpenWindow(*command_line.options, why)) return false;
+        session->SetTickLog(&log);
+        return plan->ApplyTo(*session, why);
+    };
+    if (!opened()) {
         err << "torvane: " << why << "\n" << std::flush;
         return 1;
     }
-    const int status = game.Run();
+    game->Show();
+    session->Start(game->Now());
+    // Once the first frame is drawn and on its way to the screen.
+    log.FirstPresent(game->Now());
+    game->AfterFirstFrame();
+    const int status = RunSession(*session, *game);
     // The player asked for a recording and did not get it whole (the game
     // said so when the write failed, and played on).
     return status == 0 && (!plan->RecordingWhole() || TickLog::Failed()) ? 1 : status;
