@@ -38,7 +38,7 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
     const std::string caption = session_->WindowTitle();
-    const int scale = options.scale ? *options.scale : DefaultScale(frame_w, frame_h);
+    const int scale = options.scale ? AskedScale(*options.scale, frame_w, frame_h) : DefaultScale(frame_w, frame_h);
     const int width = frame_w * scale, height = frame_h * scale;
     // On X11 the window has a fixed size (SDL windows are not resizable
     // unless asked), no menu. A Wayland compositor decides the size itself
