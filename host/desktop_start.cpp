@@ -9,8 +9,10 @@
 #include <optional>
 #include <ostream>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 #include "host/tick_log.h"
+#include "host/warn.h"
 #include "ui/frame_pictures.h"
 
 namespace torvane {
@@ -24,7 +26,8 @@ constexpr int kErrorStyle = 16;
 // failure, said on standard error.
 int AllWritten(int status, std::ostream& out, std::ostream& err) {
     if (status != 0 || out.flush()) return status;
-    err << "torvane: cannot write to standard output: " << std::strerror(errno) << "\n" << std::flush;
+    const std::string why = ErrnoText(errno);
+    err << "torvane: " << Tr("cannot write to standard output: {why}", {{"why", why}}) << "\n" << std::flush;
     return 1;
 }
 
@@ -33,26 +36,25 @@ int AllWritten(int status, std::ostream& out, std::ostream& err) {
 void DesktopBackend::ShowMessage(const std::string& prompt, int style, const std::string& title) {
     std::string why;
     if (!ShowBox(title, prompt, style, why))
-        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
-                     prompt.c_str());
+        Warn(Tr("cannot show the message box ({why}): {title}: {text}",
+                {{"why", why}, {"title", title}, {"text", prompt}}));
 }
 
 void DesktopBackend::ReportError(const std::string& message) {
-    std::fprintf(stderr, "torvane: %s\n", message.c_str());
-    std::fflush(stderr);
-    const std::string title = session_->runtime().form().Caption() + ": error";
+    Warn(message);
+    // The game's caption, and "error" in the player's language.
+    const std::string title = Tr("{title}: error", {{"title", session_->runtime().form().Caption()}});
     std::string why;
-    if (!ShowBox(title, message, kErrorStyle, why))
-        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
+    if (!ShowBox(title, message, kErrorStyle, why)) Warn(Tr("cannot show the message box: {why}", {{"why", why}}));
 }
 
 std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why) {
     try {
         return std::make_unique<Session>(backend, DecodeFramePicture);
     } catch (const std::bad_alloc&) {
-        why = "out of memory while loading the pictures";
+        why = Tr("out of memory while loading the pictures");
     } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
+        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
     }
     return nullptr;
 }

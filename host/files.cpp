@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -62,10 +64,8 @@ std::string QuoteName(std::string_view name) {
 }
 
 std::string DeviceNameRefused(std::string_view device) {
-    std::string why = "\"";
-    why += QuoteName(device);
-    why += "\" is the name of a Windows device, not of a file: choose another name";
-    return why;
+    return Tr("\"{device}\" is the name of a Windows device, not of a file: choose another name",
+              {{"device", QuoteName(device)}});
 }
 
 LineReader::LineReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line), buffer_(kReadPiece) {}
