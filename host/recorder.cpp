@@ -12,6 +12,15 @@
 namespace torvane {
 namespace {
 
+// A line of the file as the error quotes it, in double quotes. (Built
+// piece by piece: GCC 12 warns falsely about "\"" + a string.)
+std::string QuotedLine(std::string_view line) {
+    std::string quoted(1, '"');
+    quoted += QuoteLine(line);
+    quoted += '"';
+    return quoted;
+}
+
 std::string Reason(int error) { return Tr("cannot write it: {why}", {{"why", ErrnoText(error)}}); }
 
 std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& error) {
@@ -23,19 +32,17 @@ std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& err
             error = Tr("cannot read it: {why}", {{"why", ErrnoText(lines.error())}});
             return std::nullopt;
         case LineReader::Status::kTooLong:
-            error = Tr("line {number} is longer than {max} bytes: {line}",
-                       {{"number", std::to_string(lines.number())},
-                        {"max", std::to_string(kMaxScriptLine)},
-                        {"line", "\"" + QuoteLine(lines.line()) + "\""}});
+            error = Tr("line {number} is longer than {max} bytes: {line}", {{"number", std::to_string(lines.number())},
+                                                                            {"max", std::to_string(kMaxScriptLine)},
+                                                                            {"line", QuotedLine(lines.line())}});
             return std::nullopt;
         case LineReader::Status::kLine: break;
         }
         std::string why;
         const auto event = ReadScriptLine(lines.line(), lines.number(), why);
         if (!event) {
-            error = Tr("line {number} is {why}: {line}", {{"number", std::to_string(lines.number())},
-                                                          {"why", why},
-                                                          {"line", "\"" + QuoteLine(lines.line()) + "\""}});
+            error = Tr("line {number} is {why}: {line}",
+                       {{"number", std::to_string(lines.number())}, {"why", why}, {"line", QuotedLine(lines.line())}});
             return std::nullopt;
         }
         replay.Add(*event);
