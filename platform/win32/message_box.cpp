@@ -57,6 +57,7 @@ void WriteLines(std::FILE* stream, const std::string& utf8) {
         return;
     }
     std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fflush(stream);
 }
 
 void ShowMessageBox(HWND owner, const std::string& prompt, const std::string& title, int style) {

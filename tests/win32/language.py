@@ -95,12 +95,16 @@ def in_console(chcp=None):
         env = japanese(wine)
         page = on_terminal(env, ["cmd", "/c", "chcp"])[1]
         check("932" in page, f"Wine's console for a Japanese user is not code page 932: {page!r}")
+        if chcp:
+            page = on_terminal(env, ["cmd", "/c", "chcp", str(chcp), ">nul", "&", "chcp"])[1]
+            check(str(chcp) in page, f"chcp {chcp} did not switch the console: {page!r}")
         exe = tool("TORVANE_EXE")
         for args, want in ((["--help"], HELP_LINE), (["--replay", MISSING], ERROR_LINE)):
             if chcp:
-                # The program as the console's own command line starts it, on Z:, Wine's drive for /.
-                line = f"chcp {chcp} >nul & " + " ".join(f'"{a}"' for a in ["Z:" + exe.replace("/", "\\"), *args])
-                _, text = on_terminal(env, ["cmd", "/c", line])
+                # The program as the console's own command line starts it,
+                # on Z:, Wine's drive for / (its path has no spaces to quote).
+                _, text = on_terminal(env, ["cmd", "/c", "chcp", str(chcp), ">nul", "&",
+                                            "Z:" + exe.replace("/", "\\"), *args])
             else:
                 _, text = on_terminal(env, [exe, *args])
             check(want in text, f"{args} in the console{' after chcp ' + str(chcp) if chcp else ''}: no {want!r} in "
