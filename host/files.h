@@ -65,8 +65,9 @@ std::optional<std::string> DeviceName(const std::string& path);
 std::string DeviceNameRefused(std::string_view device);
 // From now on a write into a pipe whose reader has gone fails with EPIPE
 // instead of ending the program with SIGPIPE: a recording or the tick log
-// sent into `head` stops there, and the game goes on. (Windows has no such
-// signal.)
+// sent into `head` stops there, and the game goes on. Likewise a write past
+// a limit on the file's size fails with EFBIG instead of SIGXFSZ. (Windows
+// has no such signals.)
 void KeepGoingOnBrokenPipes();
 // One write of `bytes` at the descriptor's position: the number written
 // (which may be short), or -1 with errno set.

@@ -58,7 +58,11 @@ void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 std::optional<std::string> DeviceName(const std::string&) { return std::nullopt; }
 
-void KeepGoingOnBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+void KeepGoingOnBrokenPipes() {
+    signal(SIGPIPE, SIG_IGN);
+    // A limit on a file's size is a failed write (EFBIG) too, not the end.
+    signal(SIGXFSZ, SIG_IGN);
+}
 
 long WriteOnce(int fd, std::string_view bytes) {
     for (;;) {

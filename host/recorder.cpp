@@ -104,10 +104,19 @@ bool RecordingFile::Append(std::string_view line) {
         whole_ += line.size();
         return true;
     }
-    // A short write is a full disk (or a limit on the file's size): the
-    // part of the line that went in is taken out again.
-    const int error = n < 0 ? errno : ENOSPC;
-    if (n > 0 && IsRegularFile(fd_)) CutFile(fd_, whole_);
+    // A short write is a full disk or a limit on the file's size: the rest
+    // is written once more to learn which from the system, then the part of
+    // the line that went in is taken out again.
+    int error = errno;
+    if (n >= 0) {
+        const long rest = WriteOnce(fd_, line.substr(static_cast<std::size_t>(n)));
+        if (n + rest == static_cast<long>(line.size())) {
+            whole_ += line.size();
+            return true;
+        }
+        error = rest < 0 ? errno : ENOSPC;
+    }
+    if (IsRegularFile(fd_)) CutFile(fd_, whole_);
     errno = error;
     return false;
 }
