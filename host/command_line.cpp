@@ -8,6 +8,7 @@
 #include <ostream>
 #include <utility>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 
 namespace torvane {
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* kVersionLine = "torvane " TORVANE_VERSION_TEXT;
 
 struct App {
-    CLI::App app{"Torvane: knock down the bull that charges at you. Z throws the punch.", "torvane"};
+    CLI::App app{Tr("Torvane: knock down the bull that charges at you. Z throws the punch."), "torvane"};
     std::string record, replay, scale;
     bool fullscreen = false;
     CLI::Option* record_option = nullptr;
@@ -24,17 +25,23 @@ struct App {
     CLI::Option* scale_option = nullptr;
 
     App() {
-        app.set_help_flag("--help", "Show this help and exit");
-        app.set_version_flag("--version", kVersionLine, "Show the version and exit");
-        record_option =
-            app.add_option("--record", record, "Write the game's events to FILE as it is played")->type_name("FILE");
-        replay_option =
-            app.add_option("--replay", replay, "Show the game recorded in FILE at its own speed")->type_name("FILE");
+        // --help's words in the player's language; the options and their
+        // values' names (FILE, N) as they are typed.
+        app.get_formatter()->label("Usage", Tr("Usage"));
+        app.get_formatter()->label("OPTIONS", Tr("OPTIONS"));
+        app.option_defaults()->group(Tr("Options"));
+        app.set_help_flag("--help", Tr("Show this help and exit"));
+        app.set_version_flag("--version", kVersionLine, Tr("Show the version and exit"));
+        record_option = app.add_option("--record", record, Tr("Write the game's events to FILE as it is played"))
+                            ->type_name("FILE");
+        replay_option = app.add_option("--replay", replay, Tr("Show the game recorded in FILE at its own speed"))
+                            ->type_name("FILE");
         // Read as text and checked here, so that a bad value gets one plain line.
-        scale_option = app.add_option("--scale", scale,
-                                      "Show each game pixel as an N x N block (1 to 8; default: the desktop's scale)")
-                           ->type_name("N");
-        app.add_flag("--fullscreen", fullscreen, "Start fullscreen (Alt+Enter switches back and forth)");
+        scale_option =
+            app.add_option("--scale", scale,
+                           Tr("Show each game pixel as an N x N block (1 to 8; default: the desktop's scale)"))
+                ->type_name("N");
+        app.add_flag("--fullscreen", fullscreen, Tr("Start fullscreen (Alt+Enter switches back and forth)"));
     }
 };
 
@@ -56,9 +63,9 @@ struct ValueOption {
     const char* value;
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--record", "the file to write the game to"},
-    {"--replay", "the file of a recorded game"},
-    {"--scale", "a whole number from 1 to 8"},
+    {"--record", N_("the file to write the game to")},
+    {"--replay", N_("the file of a recorded game")},
+    {"--scale", N_("a whole number from 1 to 8")},
 };
 
 // The option whose value is missing: at the end of the line, or followed by
@@ -77,8 +84,26 @@ const ValueOption* MissingValue(int argc, const char* const* argv) {
 
 bool LooksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0; }
 
+// A file's name as a message gives it: an empty one shows as "".
+std::string Named(const std::string& name) { return name.empty() ? "\"\"" : QuoteName(name); }
+
+// CLI11's words for what it could not take, in English; in another
+// language the game's own words for the faults its command line can have.
+std::string ParseErrorLine(const CLI::ParseError& e) {
+    const std::string what = e.what();
+    if (CurrentLanguage() == Language::kEnglish) return what;
+    const std::size_t colon = what.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) && colon != std::string::npos)
+        return Tr("the game does not take {arguments}", {{"arguments", what.substr(colon + 2)}});
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && what.rfind("--", 0) == 0 && colon != std::string::npos)
+        return Tr("{option} is given more than once", {{"option", what.substr(0, colon)}});
+    return Tr("the command line is not as the game takes it: {why}", {{"why", what}});
+}
+
 ParsedCommandLine RefuseMissingValue(const ValueOption& option, const App& a, std::ostream& err) {
-    err << "torvane: " << option.name << " needs a value: " << option.value << "\n" << a.app.help();
+    err << "torvane: " << Tr("{option} needs a value: {value}", {{"option", option.name}, {"value", Tr(option.value)}})
+        << "\n"
+        << a.app.help();
     return {std::nullopt, kUsageExit};
 }
 
@@ -96,7 +121,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         out << kVersionLine << "\n";
         return {std::nullopt, 0};
     } catch (const CLI::ParseError& e) {
-        err << "torvane: " << QuoteName(e.what()) << "\n" << a.app.help();
+        err << "torvane: " << QuoteName(ParseErrorLine(e)) << "\n" << a.app.help();
         return {std::nullopt, kUsageExit};
     }
     // --record=--fullscreen: a file named so is given as ./--fullscreen.
@@ -110,8 +135,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
     if (*a.scale_option) {
         options.scale = ParseScale(a.scale);
         if (!options.scale) {
-            err << "torvane: --scale " << QuoteName(a.scale) << ": not a whole number from " << kMinScale << " to "
-                << kMaxScale << "\n";
+            err << "torvane: "
+                << Tr("--scale {value}: not a whole number from {min} to {max}", {{"value", QuoteName(a.scale)},
+                                                                                  {"min", std::to_string(kMinScale)},
+                                                                                  {"max", std::to_string(kMaxScale)}})
+                << "\n";
             return {std::nullopt, kUsageExit};
         }
     }
@@ -128,14 +156,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::os
 bool GamePlan::ApplyTo(Session& session, std::string& why) {
     if (record_file) {
         if (!record_file->Begin(why)) {
-            why = "--record: " + why;
+            why = "--record " + Named(record_file->path()) + ": " + why;
             return false;
         }
         recorder = std::make_unique<Recorder>(std::move(record_file));
-        if (!recorder->ok()) {
-            why = std::string("--record: cannot write it: ") + std::strerror(errno);
-            return false;
-        }
         session.SetRecorder(recorder.get());
     }
     if (replay) session.SetReplay(std::move(*replay));
@@ -147,16 +171,23 @@ std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& er
     if (options.replay && options.record) {
         const auto in = IdentifyFile(*options.replay), out = IdentifyFile(*options.record);
         if (in && out && *in == *out) {
-            err << "torvane: --replay " << QuoteName(*options.replay) << " and --record " << QuoteName(*options.record)
-                << " are the same file: record to another one\n";
+            err << "torvane: "
+                << Tr("--replay {replay} and --record {record} are the same file: record to another one",
+                      {{"replay", Named(*options.replay)}, {"record", Named(*options.record)}})
+                << "\n";
             return std::nullopt;
         }
     }
     if (options.replay) {
-        const std::string name = QuoteName(*options.replay);
+        const std::string name = Named(*options.replay);
+        if (const auto device = DeviceName(*options.replay)) {
+            err << "torvane: --replay " << name << ": " << DeviceNameRefused(*device) << "\n";
+            return std::nullopt;
+        }
         const int fd = OpenForReading(*options.replay);
         if (fd < 0) {
-            err << "torvane: --replay " << name << ": cannot read it: " << std::strerror(errno) << "\n";
+            const std::string why = ErrnoText(errno);
+            err << "torvane: --replay " << name << ": " << Tr("cannot read it: {why}", {{"why", why}}) << "\n";
             return std::nullopt;
         }
         std::string error;
@@ -171,7 +202,7 @@ std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& er
         std::string error;
         plan.record_file = RecordingFile::Check(*options.record, error);
         if (!plan.record_file) {
-            err << "torvane: --record " << QuoteName(*options.record) << ": " << error << "\n";
+            err << "torvane: --record " << Named(*options.record) << ": " << error << "\n";
             return std::nullopt;
         }
     }

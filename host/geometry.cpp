@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -93,6 +95,18 @@ int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale) {
 int FitScaleToArea(int scale, int frame_w, int frame_h, int area_w, int area_h) {
     while (scale > kMinScale && (frame_w * scale > area_w || frame_h * scale > area_h)) --scale;
     return std::max(scale, kMinScale);
+}
+
+}  // namespace torvane
+
+namespace torvane {
+
+std::string ScaleLoweredLine(int asked, int scale) {
+    if (scale >= asked) return "";
+    return "torvane: " +
+           Tr("--scale {asked} does not fit the screen's work area: the window opens at {scale}, the largest scale "
+              "that fits",
+              {{"asked", std::to_string(asked)}, {"scale", std::to_string(scale)}});
 }
 
 }  // namespace torvane

@@ -11,6 +11,7 @@
 #include <wayland-client-core.h>
 #endif
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,8 @@
 #include <new>
 #include <string>
 #include <utility>
+
+#include "host/catalogue.h"
 
 namespace torvane {
 namespace {
@@ -39,8 +42,15 @@ int LostDisplay(Display* display) {
         // A server that went away shows as an end of file or a broken pipe;
         // anything else (no memory for the connection's buffers) is named.
         const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
-        std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "",
-                     name && *name ? name : "", gone ? "the X server closed the connection" : std::strerror(error));
+        if (error == ENOMEM) {
+            const std::string line = name && *name ? Tr("out of memory (lost the display {name})", {{"name", name}})
+                                                   : std::string(Tr("out of memory (lost the display)"));
+            std::fprintf(stderr, "torvane: %s\n", line.c_str());
+        } else {
+            std::fprintf(
+                stderr, "torvane: %s\n",
+                LostDisplayLine(name, gone ? Tr("the X server closed the connection") : ErrnoText(error)).c_str());
+        }
         std::fflush(stderr);
     }
     _exit(1);
@@ -95,8 +105,9 @@ void EndIfDisplayLost(SDL_Window* window) {
     const int error = wl_display_get_error(info.info.wl.display);
     if (error == 0) return;
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
-                 error == EPIPE || error == ECONNRESET ? "the compositor closed the connection" : std::strerror(error));
+    const bool gone = error == EPIPE || error == ECONNRESET;
+    std::fprintf(stderr, "torvane: %s\n",
+                 LostDisplayLine(name, gone ? Tr("the compositor closed the connection") : ErrnoText(error)).c_str());
     std::fflush(stderr);
     _exit(1);
 #else
@@ -115,29 +126,44 @@ void LightenDisplayStart() {
 }
 
 bool RoomToStartDisplay() {
-    // More than Xlib's locale set-up takes once SDL has opened the display
-    // (found by starting the game under ever smaller address-space limits);
-    // only reserved, never touched, so it costs no memory.
-    constexpr std::size_t kMargin = 2u << 20;
-    const std::unique_ptr<char[]> margin(new (std::nothrow) char[kMargin]);
-    return margin != nullptr;
+    // More than everything the start takes from here on: SDL's video, the
+    // display and its locale set-up, the pictures, the window and its
+    // surface, and the first frame (about 3 MiB, found by starting the game
+    // under ever smaller address-space limits). It is taken into the
+    // program's heap now and handed back to the heap, not to the system, so
+    // that what Xlib and SDL allocate while they start is had from memory
+    // the program already holds: an allocation that fails inside Xlib can
+    // end it with an assertion instead of an error. Large blocks come from
+    // the heap too, for the same reason. Only reserved, never touched, so it
+    // costs no memory.
+    constexpr std::size_t kMargin = 8u << 20;
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMargin * 2));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMargin * 2));
+#endif
+    // Volatile, so that the compiler does not fold the allocation away.
+    void* volatile margin = std::malloc(kMargin);
+    const bool room = margin != nullptr;
+    std::free(margin);
+    return room;
 }
 
 bool CanDrawOn(SDL_Window* window, std::string& why) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface && std::strcmp(SDL_GetError(), "Out of memory") == 0) {
-        why = "out of memory while opening the game window";
+        why = Tr("out of memory while opening the game window");
         return false;
     }
     if (!surface) {
-        why = std::string("cannot draw on this display (the game needs true colour of 15 bits or more): ") +
-              SDL_GetError();
+        why = Tr("cannot draw on this display (the game needs true colour of 15 bits or more): {why}",
+                 {{"why", SDL_GetError()}});
         return false;
     }
     const Uint32 format = surface->format->format;
     if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_BITSPERPIXEL(format) < 15) {
-        why = std::string("the display has ") + std::to_string(SDL_BITSPERPIXEL(format)) + "-bit colour (" +
-              SDL_GetPixelFormatName(format) + "); the game needs a true-colour display of 15 bits or more";
+        why =
+            Tr("the display has {bits}-bit colour ({format}); the game needs a true-colour display of 15 bits or more",
+               {{"bits", std::to_string(SDL_BITSPERPIXEL(format))}, {"format", SDL_GetPixelFormatName(format)}});
         return false;
     }
     // A format SDL cannot convert the game's pixels into shows nothing either.
@@ -145,8 +171,8 @@ bool CanDrawOn(SDL_Window* window, std::string& why) {
     Uint32 out[2] = {};
     if (SDL_BYTESPERPIXEL(format) > 4 ||
         SDL_ConvertPixels(1, 1, SDL_PIXELFORMAT_ARGB8888, &probe, 4, format, out, 8) != 0) {
-        why = std::string("SDL cannot draw the game's pixels in the window's format (") +
-              SDL_GetPixelFormatName(format) + "): " + SDL_GetError();
+        why = Tr("SDL cannot draw the game's pixels in the window's format ({format}): {why}",
+                 {{"format", SDL_GetPixelFormatName(format)}, {"why", SDL_GetError()}});
         return false;
     }
     return true;

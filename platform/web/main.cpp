@@ -29,6 +29,7 @@ EMSCRIPTEN_KEEPALIVE void torvane_toggle_pause() { the_game->TogglePause(); }
 }
 
 int main() {
+    torvane::SetLanguage(torvane::page::ReadersLanguage());
     the_game = new torvane::WebBackend;
     switch (torvane::page::AtStart()) {
     case torvane::page::Start::kPlay: the_game->NewGame(); break;

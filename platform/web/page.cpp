@@ -22,6 +22,7 @@ EM_JS(void, page_toggle_fullscreen, (), { torvanePage.toggleFullscreen(); });
 EM_JS(void, page_listen, (), { torvanePage.listen(); });
 EM_JS(void, page_no_game, (const char* line), { torvanePage.noGame(UTF8ToString(line)); });
 EM_JS(int, page_start, (), { return torvanePage.start(); });
+EM_JS(int, page_japanese, (), { return torvaneLanguage == 'ja' ? 1 : 0; });
 
 namespace torvane::page {
 
@@ -45,6 +46,8 @@ Start AtStart() {
     default: return Start::kPlay;
     }
 }
+
+Language ReadersLanguage() { return page_japanese() ? Language::kJapanese : Language::kEnglish; }
 
 double NowMs() { return emscripten_performance_now(); }
 SchedTime ToSched(double ms) { return SchedTime{static_cast<std::int64_t>(std::llround(ms * 1e6))}; }

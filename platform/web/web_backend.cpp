@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "host/catalogue.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
 #include "runtime/key_codes.h"
@@ -37,7 +38,7 @@ void WebBackend::Watch(std::string_view bytes) {
     std::optional<CompactReplay> replay = ReadReplay(bytes, error);
     if (!replay) {
         Stop();
-        page::NoGame("That is not a recording of the game: " + error);
+        page::NoGame(Tr("That is not a recording of the game: {why}", {{"why", error}}));
         return;
     }
     Begin(std::move(*replay), false);

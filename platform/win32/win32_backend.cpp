@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_backend.h"
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 #include "host/geometry.h"
+#include "host/warn.h"
 #include "platform/win32/keys.h"
+#include "platform/win32/language.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/present.h"
 #include "platform/win32/window.h"
@@ -31,6 +35,10 @@ bool Win32Backend::OpenWindow(const CommandLine& options, std::string& why) {
     HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     dpi_ = MonitorDpi(monitor);
     scale_ = ScaleFor(dpi_, monitor);
+    if (asked_scale_) {
+        if (const std::string line = ScaleLoweredLine(*asked_scale_, scale_); !line.empty())
+            WriteLines(stderr, line + "\n");
+    }
     window_ = CreateGameWindow(instance_, WindowProc, this, session_->WindowTitle(), WindowSize(), why);
     if (!window_) return false;
     // Windows may have put it on another monitor: sized for that one.
@@ -54,10 +62,16 @@ void Win32Backend::Show() {
     Relayout();
 }
 
+bool Win32Backend::HasFocus() const {
+    // The window in front is the game's or its message box: both are this
+    // thread's.
+    const HWND front = GetForegroundWindow();
+    return front && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
+}
+
 int Win32Backend::ScaleFor(UINT dpi, HMONITOR monitor) const {
-    if (asked_scale_) return *asked_scale_;
     const Canvas& canvas = session_->canvas();
-    return FitScale(ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
+    return FitScale(asked_scale_ ? *asked_scale_ : ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
 }
 
 SIZE Win32Backend::WindowSize() const {
@@ -151,7 +165,7 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KEYDOWN:
         // Every key-down, auto-repeats too, with its virtual-key code as it
         // stands (Z is 0x5A).
-        session_->Key(static_cast<std::int16_t>(wparam & 0xFFFF), ShiftState(), Now());
+        session_->Key(GameKeyCode(wparam), ShiftState(), Now());
         return 0;
     case WM_SYSKEYDOWN:
         if (IsFullscreenChord(wparam, lparam)) {
@@ -160,7 +174,7 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         // Alt and F10, and keys pressed with Alt, are key-downs to the game
         // too; Windows still gets them, for Alt+F4 and Alt+Space.
-        session_->Key(static_cast<std::int16_t>(wparam & 0xFFFF), ShiftState(), Now());
+        session_->Key(GameKeyCode(wparam), ShiftState(), Now());
         break;
     case WM_SYSCOMMAND:
         // Alt or F10 pressed alone would put the window into menu mode, and
@@ -172,8 +186,12 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case kPadMessage:
         // A pad's buttons changed (XInputPads' thread says so). While a
         // message box is up (its own loop hands the message here), a face
-        // button is its OK.
+        // button is its OK. The pad plays only the game the player is at:
+        // while another program's window has the focus, its presses do
+        // nothing (as on X11), though they are still followed, so that a
+        // button held as the game comes back is no press.
         pads_.Changed(wparam, lparam, [this](PadAction action) {
+            if (!HasFocus()) return;
             if (!in_message_box_)
                 ApplyPadAction(*session_, action, Now());
             else if (action == PadAction::kPunch)
@@ -194,6 +212,13 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 int RunGame(int argc, char** argv) {
     EnsureStandardStreams();
     AttachParentConsole();
+    // The texts around the game in the user's UI language, and the lines
+    // said while it plays to the console as UTF-16.
+    SetLanguage(UserUiLanguage());
+    SetWarningWriter([](const std::string& line) {
+        WriteLines(stderr, line);
+        std::fflush(stderr);
+    });
     // What the program has to say goes to the console, and to a box as well
     // when there is none to see it (started from Explorer or a shortcut).
     ToldLines out_lines(stdout, false), err_lines(stderr, true);
