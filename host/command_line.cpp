@@ -15,13 +15,33 @@ namespace {
 
 constexpr const char* kVersionLine = "torvane " TORVANE_VERSION_TEXT;
 
+constexpr const char* kSettingsHelp = R"(Settings, one `name = value` a line, `#` for a comment:
+  scale = N             each game pixel an N x N block (1 to 8)
+  fullscreen = yes|no   start fullscreen
+  window = WxH [at X,Y] the window's size and place, as the player left it
+  monitor = NAME        the monitor the window was on
+  punch = KEYS          the punch keys, by their place on the keyboard (Z,
+                        Space, LeftCtrl, ...) or key:Q for the key labelled Q;
+                        default Z; Pause, Enter and Alt are kept for Pause
+                        and Alt+Enter
+  pause-when-unfocused = yes|no   pause when the window loses the keyboard
+                        (default yes)
+The command line wins for its run and is not written back; what the player
+changes while playing (Alt+Enter, the window's size and place) is. A bad value
+is one line naming the file and its line, and that setting keeps its default.
+Files: $XDG_CONFIG_HOME/torvane/settings (~/.config/torvane/settings) and
+$XDG_STATE_HOME/torvane/scores (~/.local/state/torvane/scores); on Windows
+%APPDATA%\Torvane\settings and scores, or beside torvane.exe when a settings
+file is there.)";
+
 struct App {
     CLI::App app{"Torvane: knock down the bull that charges at you. Z throws the punch.", "torvane"};
-    std::string record, replay, scale;
-    bool fullscreen = false;
+    std::string record, replay, scale, settings;
+    bool fullscreen = false, no_settings = false, scores = false;
     CLI::Option* record_option = nullptr;
     CLI::Option* replay_option = nullptr;
     CLI::Option* scale_option = nullptr;
+    CLI::Option* settings_option = nullptr;
 
     App() {
         app.set_help_flag("--help", "Show this help and exit");
@@ -35,6 +55,12 @@ struct App {
                                       "Show each game pixel as an N x N block (1 to 8; default: the desktop's scale)")
                            ->type_name("N");
         app.add_flag("--fullscreen", fullscreen, "Start fullscreen (Alt+Enter switches back and forth)");
+        settings_option =
+            app.add_option("--settings", settings, "Read and keep the settings in FILE instead")->type_name("FILE");
+        app.add_flag("--no-settings", no_settings, "Read and write no settings and no best scores")
+            ->excludes(settings_option);
+        app.add_flag("--scores", scores, "Show the best scores and exit");
+        app.footer(kSettingsHelp);
     }
 };
 
@@ -59,6 +85,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--record", "the file to write the game to"},
     {"--replay", "the file of a recorded game"},
     {"--scale", "a whole number from 1 to 8"},
+    {"--settings", "the settings file"},
 };
 
 // The option whose value is missing: at the end of the line, or followed by
@@ -100,8 +127,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         return {std::nullopt, kUsageExit};
     }
     // --record=--fullscreen: a file named so is given as ./--fullscreen.
-    const std::string* values[] = {&a.record, &a.replay, &a.scale};  // in kValueOptions' order
-    const CLI::Option* given[] = {a.record_option, a.replay_option, a.scale_option};
+    const std::string* values[] = {&a.record, &a.replay, &a.scale, &a.settings};  // in kValueOptions' order
+    const CLI::Option* given[] = {a.record_option, a.replay_option, a.scale_option, a.settings_option};
     for (std::size_t i = 0; i < std::size(values); ++i)
         if (*given[i] && LooksLikeOption(*values[i])) return RefuseMissingValue(kValueOptions[i], a, err);
     CommandLine options;
@@ -116,6 +143,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         }
     }
     options.fullscreen = a.fullscreen;
+    if (*a.settings_option) options.settings = a.settings;
+    options.no_settings = a.no_settings;
+    options.scores = a.scores;
     return {options, 0};
 }
 
@@ -139,6 +169,7 @@ bool GamePlan::ApplyTo(Session& session, std::string& why) {
         session.SetRecorder(recorder.get());
     }
     if (replay) session.SetReplay(std::move(*replay));
+    if (on_game_over) session.SetOnGameOver(on_game_over);
     return true;
 }
 

@@ -2,13 +2,16 @@
 #pragma once
 // How a desktop program starts, the same for every desktop backend:
 //
-//   1. read the command line (--help and --version end here, and a bad
-//      line ends with exit 2);
+//   1. read the command line (--help, --version and --scores end here, and
+//      a bad line ends with exit 2);
 //   2. prepare the game: read the replay, check the recording's file
-//      (a bad file ends with one line and exit 2, before any window);
+//      (a bad file ends with one line and exit 2, before any window), read
+//      the settings (whatever is in them, the game starts);
 //   3. start the platform's display, then open the window and start the
 //      game (a failure ends with one line and exit 1);
-//   4. play until the game ends.
+//   4. play until the game ends, then write back what the player changed
+//      of the settings (host/player_files.h); each GAME OVER's score goes
+//      into the best scores as its box shows.
 //
 // Nothing is written to disk until step 3 has opened the window: the
 // recording's file is emptied or made in GamePlan::ApplyTo, which the
@@ -45,6 +48,11 @@ public:
 // Null, with the reason in `why` ("cannot load the pictures: ..." or out of
 // memory), when they cannot be.
 std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why);
+
+// The settings a run plays with: the file's, with what the command line
+// says over them (--scale gives its N x N blocks at start, whatever size
+// the window was left at; --fullscreen).
+Settings SettingsForRun(const Settings& saved, const CommandLine& options);
 
 // The desktop program, from its arguments (program name first, UTF-8:
 // Utf8Arguments) to its exit status. Every line it prints goes to `out`

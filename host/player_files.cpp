@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "host/player_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+#include "host/files.h"
+
+namespace torvane {
+namespace {
+
+std::string Join(const std::string& folder, const char* a, const char* b) {
+    return folder + kFolderSeparator + a + kFolderSeparator + b;
+}
+
+}  // namespace
+
+PlayerFilePlaces DefaultPlayerFilePlaces() {
+    PlayerFilePlaces places;
+#ifdef _WIN32
+    if (const auto folder = ProgramFolder()) {
+        const std::string beside = *folder + kFolderSeparator + "settings";
+        if (IdentifyFile(beside)) {
+            places.settings = beside;
+            places.scores = *folder + kFolderSeparator + "scores";
+            return places;
+        }
+    }
+    if (const auto appdata = EnvironmentValue("APPDATA")) {
+        places.settings = Join(*appdata, "Torvane", "settings");
+        places.scores = Join(*appdata, "Torvane", "scores");
+    }
+#else
+    // The base directories as XDG says: a relative one is to be ignored.
+    const auto base = [](const char* variable, const char* under_home) -> std::optional<std::string> {
+        if (const auto value = EnvironmentValue(variable); value && value->front() == '/') return value;
+        if (const auto home = EnvironmentValue("HOME")) return *home + "/" + under_home;
+        return std::nullopt;
+    };
+    if (const auto config = base("XDG_CONFIG_HOME", ".config")) places.settings = Join(*config, "torvane", "settings");
+    if (const auto state = base("XDG_STATE_HOME", ".local/state")) places.scores = Join(*state, "torvane", "scores");
+#endif
+    return places;
+}
+
+void PlayerSettings::Load(const std::string& path, std::ostream& err) {
+    path_ = path;
+    std::string text, why;
+    switch (ReadSmallFile(path, kMaxPlayerFile, text, why)) {
+    case SmallFile::kMissing: break;
+    case SmallFile::kFailed:
+        err << "torvane: settings " << QuoteName(path) << ": " << why << "; playing on the defaults\n";
+        readable_ = false;
+        break;
+    case SmallFile::kRead: {
+        std::vector<std::string> problems;
+        text_ = SettingsText::Read(text, path, saved_, problems);
+        for (const std::string& problem : problems) err << "torvane: " << problem << "\n";
+        break;
+    }
+    }
+    changed_ = saved_;
+}
+
+void PlayerSettings::Save(std::ostream& err) {
+    if (!path_ || !readable_ || changed_ == saved_) return;
+    std::string why;
+    if (ReplaceFile(*path_, text_.Write(changed_, saved_), why)) {
+        saved_ = changed_;
+        return;
+    }
+    err << "torvane: settings " << QuoteName(*path_) << ": " << why << "; they are not kept\n";
+}
+
+bool LoadBestScores(const std::string& path, BestScores& table, std::ostream& err) {
+    table = BestScores();
+    std::string text, why;
+    switch (ReadSmallFile(path, kMaxPlayerFile, text, why)) {
+    case SmallFile::kMissing: return true;
+    case SmallFile::kRead:
+        if (auto read = BestScores::Parse(text, why)) {
+            table = std::move(*read);
+            return true;
+        }
+        break;
+    case SmallFile::kFailed:
+        // Too large or not text is a file gone wrong; one that cannot be
+        // read at all is left as it is, and not written.
+        if (why.rfind("cannot read", 0) == 0) {
+            err << "torvane: best scores " << QuoteName(path) << ": " << why << "\n";
+            return false;
+        }
+        break;
+    }
+    // Kept aside, never deleted: the player may want it back.
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (RenameNew(path, aside)) {
+            err << "torvane: best scores " << QuoteName(path) << ": " << why << "; kept as " << QuoteName(aside)
+                << ", and a new table starts\n";
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    err << "torvane: best scores " << QuoteName(path) << ": " << why
+        << ", and it cannot be put aside: " << std::strerror(errno) << "\n";
+    return false;
+}
+
+void RecordBestScore(const std::string& path, std::int64_t score, const std::string& date, std::ostream& err) {
+    BestScores table;
+    if (!LoadBestScores(path, table, err) || !table.Add(score, date)) return;
+    std::string why;
+    if (!ReplaceFile(path, table.Text(), why))
+        err << "torvane: best scores " << QuoteName(path) << ": " << why << "; this score is not kept\n";
+}
+
+}  // namespace torvane
