@@ -34,7 +34,7 @@ void Paint(HWND window) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, kW, kH, 0, 0, 0, kH, canvas.data(), &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, 0, 0, kW, kH, 0, 0, 0, kH, frame.data(), &info, DIB_RGB_COLORS);
     EndPaint(window, &ps);
 }
 

@@ -157,7 +157,7 @@ TEST_F(Package, LintianFindsNothingWrong) {
     ASSERT_TRUE(readme) << "cannot read " << TORVANE_TEST_README;
     for (const std::string& tag : informational) {
         EXPECT_NE(readme->find("`" + tag + "`"), std::string::npos)
-            << "the README does not say why " << tag << " stays";
+            << "docs/packaging.md does not say why " << tag << " stays";
     }
 }
 
