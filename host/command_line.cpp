@@ -15,24 +15,26 @@ namespace {
 
 constexpr const char* kVersionLine = "torvane " TORVANE_VERSION_TEXT;
 
-constexpr const char* kSettingsHelp = R"(Settings, one `name = value` a line, `#` for a comment:
-  scale = N             each game pixel an N x N block (1 to 8)
-  fullscreen = yes|no   start fullscreen
-  window = WxH [at X,Y] the window's size and place, as the player left it
-  monitor = NAME        the monitor the window was on
-  punch = KEYS          the punch keys, by their place on the keyboard (Z,
-                        Space, LeftCtrl, ...) or key:Q for the key labelled Q;
-                        default Z; Pause, Enter and Alt are kept for Pause
-                        and Alt+Enter
+constexpr const char* kSettingsHelp = R"(Settings, kept in a file of one `name = value` a line (`#` a comment):
+  scale = N                    each game pixel an N x N block (1 to 8)
+  fullscreen = yes|no          start fullscreen
+  window = WxH [at X,Y]        the window's size (and place) as it was left
+  monitor = NAME               the monitor the window was on
+  punch = KEYS                 the punch keys, by their place on a US keyboard
+                               (Z, Space, LeftCtrl, ...) or key:Q for the key
+                               labelled Q; default Z; the keys of Pause and
+                               Alt+Enter are refused
   pause-when-unfocused = yes|no   pause when the window loses the keyboard
-                        (default yes)
+                               (default yes)
 The command line wins for its run and is not written back; what the player
 changes while playing (Alt+Enter, the window's size and place) is. A bad value
-is one line naming the file and its line, and that setting keeps its default.
-Files: $XDG_CONFIG_HOME/torvane/settings (~/.config/torvane/settings) and
-$XDG_STATE_HOME/torvane/scores (~/.local/state/torvane/scores); on Windows
-%APPDATA%\Torvane\settings and scores, or beside torvane.exe when a settings
-file is there.)";
+is one line naming the file, the line and the value, and that setting keeps its
+default; a file that cannot be read is one line, is left as it is, and the
+defaults play.
+Files: $XDG_CONFIG_HOME/torvane/settings (~/.config/torvane/settings) and the
+ten best scores in $XDG_STATE_HOME/torvane/scores (~/.local/state/torvane/scores);
+on Windows %APPDATA%\Torvane\settings and scores, or beside torvane.exe when a
+settings file is there.)";
 
 struct App {
     CLI::App app{"Torvane: knock down the bull that charges at you. Z throws the punch.", "torvane"};
@@ -57,8 +59,7 @@ struct App {
         app.add_flag("--fullscreen", fullscreen, "Start fullscreen (Alt+Enter switches back and forth)");
         settings_option =
             app.add_option("--settings", settings, "Read and keep the settings in FILE instead")->type_name("FILE");
-        app.add_flag("--no-settings", no_settings, "Read and write no settings and no best scores")
-            ->excludes(settings_option);
+        app.add_flag("--no-settings", no_settings, "Read and write no settings and no best scores");
         app.add_flag("--scores", scores, "Show the best scores and exit");
         app.footer(kSettingsHelp);
     }
@@ -143,6 +144,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         }
     }
     options.fullscreen = a.fullscreen;
+    if (*a.settings_option && a.no_settings) {
+        err << "torvane: --settings and --no-settings: give one or the other\n";
+        return {std::nullopt, kUsageExit};
+    }
     if (*a.settings_option) options.settings = a.settings;
     options.no_settings = a.no_settings;
     options.scores = a.scores;

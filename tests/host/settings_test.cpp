@@ -20,6 +20,7 @@
 #include "host/punch_keys.h"
 #include "host/scores.h"
 #include "host/settings.h"
+#include "host/window_place.h"
 #include "runtime/key_codes.h"
 
 namespace torvane {
@@ -351,6 +352,69 @@ TEST_F(PlayerFiles, ACorruptScoresFileIsKeptAsideAndANewTableStarts) {
     std::ostringstream err;
     ASSERT_TRUE(LoadBestScores(path, table, err));
     EXPECT_EQ(table.entries(), (std::vector<BestScore>{{4, "2027-01-02"}}));
+}
+
+}  // namespace
+}  // namespace torvane
+
+namespace torvane {
+namespace {
+
+struct StartCase {
+    const char* name;
+    const char* settings;
+    int scale;
+    WindowStart want;
+};
+
+// Two monitors side by side, the second the primary one.
+const MonitorArea kMonitors[] = {{"DP-1", 0, 0, 1024, 768, false}, {"HDMI-1", 1024, 0, 1920, 1080, true}};
+
+class WindowStartChoice : public testing::TestWithParam<StartCase> {};
+
+TEST_P(WindowStartChoice, FromTheSettingsAndTheMonitorsThereAreNow) {
+    Settings settings;
+    std::vector<std::string> problems;
+    SettingsText::Read(GetParam().settings, "FILE", settings, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    const WindowStart got = ChooseWindowStart(settings, kMonitors, 476, 261, GetParam().scale);
+    EXPECT_EQ(got.width, GetParam().want.width);
+    EXPECT_EQ(got.height, GetParam().want.height);
+    EXPECT_EQ(got.x, GetParam().want.x);
+    EXPECT_EQ(got.y, GetParam().want.y);
+    EXPECT_EQ(got.monitor, GetParam().want.monitor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowStartChoice,
+    testing::Values(StartCase{"nothing: the scale's size where the system puts it", "", 2, {952, 522, {}, {}, 1}},
+                    StartCase{"a size", "window = 1000x700\n", 1, {1000, 700, {}, {}, 1}},
+                    StartCase{"never smaller than the frame", "window = 100x100\n", 1, {476, 261, {}, {}, 1}},
+                    StartCase{"a place on a monitor", "window = 600x400 at 10,20\n", 1, {600, 400, 10, 20, 1}},
+                    StartCase{"a place on the other one", "window = 600x400 at 1100,-5\n", 1, {600, 400, 1100, -5, 1}},
+                    StartCase{"off every screen: centred on the primary",
+                              "window = 600x400 at 5000,5000\n",
+                              1,
+                              {600, 400, 1024 + 660, 340, 1}},
+                    StartCase{"off every screen: centred on its own monitor",
+                              "window = 600x400 at -900,10\nmonitor = DP-1\n",
+                              1,
+                              {600, 400, 212, 184, 0}},
+                    StartCase{"a monitor that is gone: the primary",
+                              "window = 600x400 at 5000,0\nmonitor = VGA-9\n",
+                              1,
+                              {600, 400, 1024 + 660, 340, 1}},
+                    StartCase{"a monitor and no place: centred on it", "monitor = DP-1\n", 1, {476, 261, 274, 253, 0}}),
+    [](const testing::TestParamInfo<StartCase>& p) { return "Case" + std::to_string(p.index); });
+
+TEST(WindowKept, OnlyWhatThePlayerChanged) {
+    PlayerSettings player;
+    const WindowSeen start{{952, 522, 10, 10}, "DP-1"};
+    KeepWindow(player, start, start);
+    EXPECT_EQ(player.changed(), Settings{});
+    KeepWindow(player, start, WindowSeen{{1000, 600, 10, 10}, "DP-1"});
+    EXPECT_EQ(player.changed().window, (WindowPlace{1000, 600, 10, 10}));
+    EXPECT_EQ(player.changed().monitor, "DP-1");
 }
 
 }  // namespace
