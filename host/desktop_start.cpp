@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/desktop_start.h"
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -8,25 +9,50 @@
 #include <utility>
 
 #include "host/files.h"
+#include "host/player_files.h"
 
+#include "host/tick_log.h"
 #include "ui/frame_pictures.h"
 
 namespace torvane {
+namespace {
 
-std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why) {
-    try {
-        return std::make_unique<Session>(backend, DecodeFramePicture);
-    } catch (const std::bad_alloc&) {
-        why = "out of memory while loading the pictures";
-    } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
-    }
-    return nullptr;
+// MsgBox's style for the box that tells a runtime error: vbCritical.
+constexpr int kErrorStyle = 16;
+
+}  // namespace
+
+void DesktopBackend::ShowMessage(const std::string& prompt, int style, const std::string& title) {
+    std::string why;
+    if (!ShowBox(title, prompt, style, why))
+        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
+                     prompt.c_str());
 }
+
+void DesktopBackend::ReportError(const std::string& message) {
+    std::fprintf(stderr, "torvane: %s\n", message.c_str());
+    std::fflush(stderr);
+    const std::string title = session_->runtime().form().Caption() + ": error";
+    std::string why;
+    if (!ShowBox(title, message, kErrorStyle, why))
+        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
+}
+
+void DesktopBackend::KeyDown(KeyPlace place, std::optional<std::int16_t> code, std::int16_t shift) {
+    if (const auto key = settings_->punch.Translate(place, code)) session_->Key(*key, shift, Now());
+}
+
+void DesktopBackend::FocusLost() {
+    if (settings_->pause_when_unfocused && !session_->player_paused() && !session_->ended())
+        session_->TogglePause(Now());
+}
+
+void DesktopBackend::FullscreenSwitched(bool on) { player_->changed().fullscreen = on; }
 
 namespace {
 
-int PrintBestScores(const CommandLine& options, const PlayerFilePlaces& places, std::ostream& out, std::ostream& err) {
+int PrintBestScores(const CommandLine& options, const PlayerFilePlaces& places, std::ostream& out,
+                    std::ostream& err) {
     if (options.no_settings || !places.scores) {
         out << (options.no_settings ? "No best scores are kept with --no-settings.\n"
                                     : "No best scores are kept: there is no home folder to keep them in.\n");
@@ -64,7 +90,22 @@ Settings SettingsForRun(const Settings& saved, const CommandLine& options) {
     return run;
 }
 
-int RunDesktopGame(const std::vector<std::string>& args, DesktopBackend& game, std::ostream& out, std::ostream& err) {
+std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why) {
+    try {
+        return std::make_unique<Session>(backend, DecodeFramePicture);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while loading the pictures";
+    } catch (const std::exception& e) {
+        why = std::string("cannot load the pictures: ") + e.what();
+    }
+    return nullptr;
+}
+
+int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& start, std::ostream& out,
+                   std::ostream& err) {
+    // TORVANE_TICK_LOG's file (for the tests and the benchmark): made before
+    // the command line is read, even for a game that does not start.
+    TickLog log;
     const ParsedCommandLine command_line = ParseCommandLine(args, out, err);
     if (!command_line.options) return command_line.exit_status;
     const PlayerFilePlaces places = DefaultPlayerFilePlaces();
@@ -89,12 +130,34 @@ int RunDesktopGame(const std::vector<std::string>& args, DesktopBackend& game, s
     options.scale = plan->settings.scale;
     options.fullscreen = plan->settings.fullscreen;
 
+    // The backend outlives its session. When the start fails, the line is
+    // printed first, then the session and the backend go (and the window and
+    // display with them).
     std::string why;
-    if (!game.StartDisplay(why) || !game.Open(options, *plan, why)) {
+    std::unique_ptr<DesktopBackend> game = start(why);
+    std::unique_ptr<Session> session;
+    const auto opened = [&] {
+        if (!game) return false;
+        session = CreateDesktopSession(*game, why);
+        if (!session) return false;
+        game->session_ = session.get();
+        game->settings_ = &plan->settings;
+        game->player_ = &player;
+        if (!game->OpenWindow(options, why)) return false;
+        session->SetTickLog(&log);
+        return plan->ApplyTo(*session, why);
+    };
+    if (!opened()) {
         err << "torvane: " << why << "\n" << std::flush;
         return 1;
     }
-    const int status = game.Run();
+    game->Show();
+    session->Start(game->Now());
+    // Once the first frame is drawn and on its way to the screen.
+    log.FirstPresent(game->Now());
+    game->AfterFirstFrame();
+    const int status = RunSession(*session, *game);
+    game->GameEnded();
     player.Save(err);
     // The player asked for a recording and did not get it whole (the game
     // said so when the write failed, and played on).

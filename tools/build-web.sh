@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the game as a web page: build-web/index.html, one file that holds
 # the whole game (its WebAssembly and pictures inline), to open straight
-# from the disk or to put on any static web host.
+# from the disk or to put on any static web host; and build-web/site/, the
+# same page as a site to host, installable and offline once visited: the
+# page, its web app manifest, its icons and its service worker.
 #   tools/build-web.sh [BUILD_DIR]      (default: build-web)
 # Installs what it needs first (tools/deps.sh core web). Nothing is
 # downloaded while building: emscripten's prebuilt system libraries come
@@ -20,6 +22,8 @@ source tools/web_env.sh
 web_configure page Release -DBUILD_TESTING=OFF -DTORVANE_WERROR=ON
 cmake --build "$out/page" -j"$jobs"
 cp "$out/page/index.html" "$out/index.html"
+rm -rf "$out/site"
+cp -r "$out/page/site" "$out/site"
 
 size=$(stat -c %s "$out/index.html")
 packed=$(gzip -9c "$out/index.html" | wc -c)

@@ -17,6 +17,7 @@
 
 #include "host/clock.h"
 #include "host/controller.h"
+#include "host/pad_source.h"
 
 namespace torvane {
 
@@ -75,6 +76,19 @@ private:
     int queued_fd_ = -1;
     std::mutex queued_mutex_;
     std::vector<SDL_Event> queued_;
+};
+
+// SDL's game controllers for a backend that waits on a display of its own
+// and draws nothing through SDL (the game's own Wayland window): the pads'
+// events wake its wait through GamePads::queued_fd.
+class SdlPadSource final : public PadSource {
+public:
+    int Start() override { return pads_.Start(GamePads::Wait::kOnItsOwn) ? pads_.queued_fd() : -1; }
+    void HandleQueued(Session& session, SchedTime now) override { pads_.HandleQueued(session, now); }
+    bool HandleQueuedInBox() override { return pads_.HandleQueuedInBox(); }
+
+private:
+    GamePads pads_;
 };
 
 }  // namespace torvane

@@ -10,10 +10,6 @@
 
 namespace torvane {
 
-bool IsFullscreenChord(SDL_Keycode sym, bool alt) {
-    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2) && alt;
-}
-
 namespace {
 
 #ifdef SDL_VIDEO_DRIVER_X11

@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Alt+Enter: the game fills the screen (borderless, at the desktop's own
-// resolution) and goes back to its window the second time.
+// Alt+Enter (host/desktop_keys.h): the game fills the screen (borderless,
+// at the desktop's own resolution) and goes back to its window the second
+// time.
 
 #include <SDL.h>
 
 namespace torvane {
-
-// Whether a key press is the fullscreen chord: Enter or keypad Enter with
-// Alt held (SDL's window or the game's own Wayland one). Its Enter is the
-// runtime's, never the game's, auto-repeats included; only a first press
-// (not a repeat) switches.
-bool IsFullscreenChord(SDL_Keycode sym, bool alt);
 
 // Whether the window can be made fullscreen here. On X11 that takes a
 // window manager that does fullscreen (_NET_WM_STATE_FULLSCREEN in its

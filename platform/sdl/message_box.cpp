@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "host/desktop_keys.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/keys.h"
 #include "platform/sdl/present.h"
 #include "ui/message_box.h"
 
@@ -75,7 +77,8 @@ public:
           frame_(layout.width(), layout.height()),
           repaint_owner_(repaint_owner),
           box_id_(SDL_GetWindowID(box)),
-          owner_id_(owner ? SDL_GetWindowID(owner) : 0) {
+          owner_id_(owner ? SDL_GetWindowID(owner) : 0),
+          opened_(SDL_GetTicks()) {
         layout.Draw(frame_);
     }
 
@@ -126,8 +129,18 @@ private:
             return false;
         }
         case SDL_KEYDOWN:
-            // Only the box takes keys; a held key's repeats dismiss nothing.
-            return event.key.windowID == box_id_ && !event.key.repeat && DismissesMessageBox(event.key.keysym.sym);
+            // A held key's repeats dismiss nothing.
+            {
+                // The box's keys, also when they come on the game window: a
+                // window manager or compositor may keep the keyboard there
+                // while the box is up, and the game window hands them on
+                // (those pressed before the box opened were the game's).
+                const bool on_box = event.key.windowID == box_id_;
+                const bool handed_on = event.key.windowID == owner_id_ && event.key.timestamp >= opened_;
+                if (!(on_box || handed_on) || event.key.repeat) return false;
+                const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode);
+                return code && DismissesMessageBox(*code);
+            }
         case SDL_CONTROLLERBUTTONDOWN:
             // A controller's face button is its OK, as Return is the keyboard's.
             return IsFaceButton(event.cbutton.button);
@@ -152,15 +165,12 @@ private:
     Canvas frame_;
     const std::function<void()>& repaint_owner_;
     const Uint32 box_id_, owner_id_;
+    const Uint32 opened_;  // SDL's time when the box opened
     FrameScale fit_;
     bool pressed_on_ok_ = false;
 };
 
 }  // namespace
-
-bool DismissesMessageBox(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2 || key == SDLK_ESCAPE || key == SDLK_SPACE;
-}
 
 bool RunMessageBox(SDL_Window* owner, const std::string& title, const std::string& prompt, int scale,
                    const std::function<void()>& repaint_owner, std::string& why) {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <new>
 #include <vector>
 
+#include "host/desktop_keys.h"
 #include "host/files.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/display_scale.h"
@@ -17,8 +17,6 @@
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
-#include "platform/sdl/signals.h"
-#include "platform/sdl/wayland_backend.h"
 #include "platform/sdl/x11_backdrop.h"
 #include "ui/frame_pictures.h"
 
@@ -26,20 +24,17 @@ namespace torvane {
 
 SdlBackend::SdlBackend() = default;
 
-// The window is left to go with the process (see Play).
-SdlBackend::~SdlBackend() = default;
-
-bool SdlBackend::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
-    if (wayland_) return wayland_->Open(options, plan, why);
-    if (OpenWindow(options, plan, why)) return true;
-    SDL_Quit();
-    return false;
+// Once the game has been shown, the window is left to go with the process:
+// it is not destroyed, nor SDL shut down. SDL may still have a wake-up
+// message for the window on its way over its second X connection, and if
+// the server finds the window gone by then, Xlib ends the program with
+// status 1 over the failed request. A start that failed before closes it
+// all (but not while out of memory, which SDL could not close with).
+SdlBackend::~SdlBackend() {
+    if (started_ && !shown_ && std::uncaught_exceptions() == 0) SDL_Quit();
 }
 
-bool SdlBackend::OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why) {
-    // The form and its controls first: the window is the size of its frame.
-    session_ = CreateDesktopSession(*this, why);
-    if (!session_) return false;
+bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
     const std::string caption = session_->WindowTitle();
     const int scale = options.scale ? *options.scale : DefaultScale(frame_w, frame_h);
@@ -87,18 +82,13 @@ bool SdlBackend::OpenWindow(const CommandLine& options, GamePlan& plan, std::str
         why = std::string("cannot load the pictures: ") + e.what();
         return false;
     }
-    session_->SetTickLog(&log_);
-    if (!plan.ApplyTo(*session_, why)) return false;
+    return true;
+}
+
+void SdlBackend::Show() {
+    shown_ = true;
     SDL_ShowWindow(window_);
     Relayout();
-    session_->Start(Now());
-    // Once the first frame is drawn and on its way to the screen.
-    log_.FirstPresent(Now());
-    // Controllers, where SDL can have them, else the keyboard alone; after
-    // the first frame, since SDL may take a while to look through the
-    // devices. Those plugged in come as events.
-    pads_.Start();
-    return true;
 }
 
 SchedTime SdlBackend::Now() { return SteadyNow(); }
@@ -144,12 +134,14 @@ void SdlBackend::Handle(const SDL_Event& event) {
         }
         break;
     case SDL_KEYDOWN:  // auto-repeats too, as every key-down
-        if (IsFullscreenChord(event.key.keysym.sym, (event.key.keysym.mod & KMOD_ALT) != 0)) {
-            if (!event.key.repeat) SetFullscreen(window_, !IsFullscreen(window_));
-            break;
+        if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode)) {
+            const std::int16_t shift = ShiftState(event.key.keysym.mod);
+            if (IsFullscreenChord(*code, shift)) {
+                if (!event.key.repeat) SetFullscreen(window_, !IsFullscreen(window_));
+                break;
+            }
+            session_->Key(*code, shift, Now());
         }
-        if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode))
-            session_->Key(*code, ShiftState(event.key.keysym.mod), Now());
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -164,33 +156,21 @@ void SdlBackend::WaitAndDispatch(std::optional<SchedTime> deadline) {
     if (WaitForEventOrDeadline(event, deadline)) Handle(event);
 }
 
-int SdlBackend::Run() { return wayland_ ? wayland_->Run() : RunSession(*session_, *this); }
-
-void SdlBackend::ShowMessage(const std::string& prompt, int /*style*/, const std::string& title) {
+bool SdlBackend::ShowBox(const std::string& title, const std::string& prompt, int /*style*/, std::string& why) {
+    // A Wayland compositor shows a fullscreen window over SDL's box, which
+    // SDL cannot make the window's own dialog there: the window leaves
+    // fullscreen first, and the box goes beside or over it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "wayland") == 0 && IsFullscreen(window_)) SetFullscreen(window_, false);
     // The player goes on seeing the scene while the box is up.
     const Canvas& canvas = session_->canvas();
     LeaveFrameWithServer(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), scale_, window_w_,
                          window_h_);
-    std::string why;
-    if (!RunMessageBox(
-            window_, title, prompt, scale_.factor, [this] { session_->Expose(); }, why))
-        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
-                     prompt.c_str());
+    return RunMessageBox(
+        window_, title, prompt, scale_.factor, [this] { session_->Expose(); }, why);
 }
 
 void SdlBackend::ShowTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
-
-void SdlBackend::ReportError(const std::string& message) {
-    std::fprintf(stderr, "torvane: %s\n", message.c_str());
-    const Canvas& canvas = session_->canvas();
-    LeaveFrameWithServer(window_, canvas.data(), canvas.width(), canvas.height(), canvas.pitch(), scale_, window_w_,
-                         window_h_);
-    const std::string title = session_->runtime().form().Caption() + ": error";
-    std::string why;
-    if (!RunMessageBox(
-            window_, title, message, scale_.factor, [this] { session_->Expose(); }, why))
-        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
-}
 
 namespace {
 
@@ -205,39 +185,42 @@ bool ShowsNothing(const char* driver) {
 // Starts SDL's video on a real display. Left to itself SDL would fall back
 // to its offscreen driver when there is none, and the game would play
 // unseen; so unless SDL_VIDEODRIVER asks for a driver, only the X11 and
-// Wayland displays named by the environment are tried.
-bool StartVideo(std::string& why) {
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen && *chosen) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            return false;
+// Wayland displays the launcher names are tried, in its order.
+bool StartVideo(const std::vector<SdlVideo>& videos, std::string& why) {
+    for (const SdlVideo video : videos) {
+        if (video == SdlVideo::kNamed) {
+            const char* chosen = std::getenv("SDL_VIDEODRIVER");
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                if (why.empty()) why = SDL_GetError();
+                continue;
+            }
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (driver && ShowsNothing(driver)) {
+                if (why.empty())
+                    why = std::string("SDL's video driver \"") + driver +
+                          "\" shows no window on a screen (SDL_VIDEODRIVER=" + QuoteName(chosen ? chosen : "") +
+                          "); the game needs x11 or wayland";
+                SDL_Quit();
+                continue;
+            }
+            return true;
         }
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && ShowsNothing(driver)) {
-            why = std::string("SDL's video driver \"") + driver +
-                  "\" shows no window on a screen (SDL_VIDEODRIVER=" + QuoteName(chosen) +
-                  "); the game needs x11 or wayland";
-            SDL_Quit();
-            return false;
-        }
-        return true;
-    }
-    struct Candidate {
-        const char* driver;
-        const char* variable;
-    };
-    for (const Candidate& c : {Candidate{"x11", "DISPLAY"}, Candidate{"wayland", "WAYLAND_DISPLAY"}}) {
-        const char* name = std::getenv(c.variable);
+        const bool x11 = video == SdlVideo::kX11;
+        // libwayland takes a compositor's socket handed down in
+        // WAYLAND_SOCKET before the one WAYLAND_DISPLAY names: a failure is
+        // that variable's.
+        const char* socket = std::getenv("WAYLAND_SOCKET");
+        const char* variable = x11 ? "DISPLAY" : socket && *socket ? "WAYLAND_SOCKET" : "WAYLAND_DISPLAY";
+        const char* name = std::getenv(variable);
         if (!name || !*name) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
         KeepWaylandComplaints();
         const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
         const std::string complaint = TakeWaylandComplaint();
         if (started) return true;
         if (why.empty())
-            why = (complaint.empty() ? std::string(SDL_GetError()) : complaint) + " (no display at " + c.variable +
-                  "=" + QuoteName(name) + ")";
+            why = (complaint.empty() ? std::string(SDL_GetError()) : complaint) + " (no display at " + variable + "=" +
+                  QuoteName(name) + ")";
     }
     if (why.empty()) why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
@@ -245,51 +228,29 @@ bool StartVideo(std::string& why) {
 
 }  // namespace
 
-bool SdlBackend::StartDisplay(std::string& why) {
+bool SdlBackend::StartDisplay(const std::vector<SdlVideo>& videos, std::string& why) {
     // The game uses no mouse (only the message box's OK button): no pointer
     // grab and server round trip on every click, which would hold up ticks.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // The stop signals end the game here, not as a quit event that the
     // message box would have to wait for.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    TightenTimerSlack();
     WatchForLostDisplay();
     if (!RoomToStartDisplay()) {
         why = "out of memory before opening the display";
         return false;
     }
-    // On a Wayland desktop the game draws through shared memory on its own
-    // connection; SDL only where the compositor does not allow that.
-    wayland_ = StartWaylandGame();
-    if (wayland_) return true;
-    if (!StartVideo(why)) {
+    if (!StartVideo(videos, why)) {
         why = "cannot open the game window: " + why;
         return false;
     }
+    started_ = true;
     // SDL's plain X11 framebuffer: far cheaper here than the accelerated
     // path. Wayland has no such framebuffer: there SDL keeps the window's
     // surface in a texture, and without it the window would never be shown.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return true;
-}
-
-int RunGame(int argc, char** argv) {
-    EnsureStandardStreams();
-    EndOnStopSignals();
-    try {
-        // When the game ends the program ends, and the window goes with it:
-        // it is not destroyed first, nor SDL shut down. SDL may still have a
-        // wake-up message for the window on its way over its second X
-        // connection, and if the server finds the window gone by then, Xlib
-        // ends the program with status 1 over the failed request.
-        SdlBackend game;
-        return RunDesktopGame(Utf8Arguments(argc, argv), game, std::cout, std::cerr);
-    } catch (const std::bad_alloc&) {
-        // Anywhere in start-up (SDL, the form, the window) or later.
-        std::fprintf(stderr, "torvane: out of memory\n");
-        return 1;
-    }
 }
 
 }  // namespace torvane

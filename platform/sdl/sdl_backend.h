@@ -6,42 +6,49 @@
 
 #include <SDL.h>
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/command_line.h"
 #include "host/desktop_start.h"
 #include "host/session.h"
-#include "host/tick_log.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/present.h"
-#include "platform/sdl/wayland_backend.h"
 
 namespace torvane {
 
-class SdlBackend final : public Backend, public EventWaiter, public DesktopBackend {
+// A display SDL can draw the game on, as the Linux launcher's list names it.
+enum class SdlVideo {
+    kNamed,    // the driver SDL_VIDEODRIVER names, SDL's to pick
+    kX11,      // X11, on DISPLAY
+    kWayland,  // SDL's Wayland driver, on WAYLAND_SOCKET or WAYLAND_DISPLAY
+};
+
+class SdlBackend final : public DesktopBackend {
 public:
     SdlBackend();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
+    // Starts SDL's video on the first of `videos` that shows a window on a
+    // screen. False with the reason in `why` (the first display's that
+    // failed).
+    bool StartDisplay(const std::vector<SdlVideo>& videos, std::string& why);
+
     // DesktopBackend
-    // Starts SDL's video on a display that shows a window on a screen.
-    bool StartDisplay(std::string& why) override;
-    // Creates the window (at the scale and fullscreen the command line asks
-    // for) and the form, runs start-up and shows the first frame. On failure
-    // returns false with the reason in `why`.
-    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) override;
-    // Delivers ticks and key presses until the program ends; returns the exit status.
-    int Run() override;
+    bool OpenWindow(const CommandLine& options, std::string& why) override;
+    void Show() override;
+    // Controllers, where SDL can have them, else the keyboard alone; after
+    // the first frame, since SDL may take a while to look through the
+    // devices. Those plugged in come as events.
+    void AfterFirstFrame() override { pads_.Start(); }
+    bool ShowBox(const std::string& title, const std::string& prompt, int style, std::string& why) override;
 
     // Backend
     void Present(const Canvas& canvas, std::span<const Rect> rects) override;
-    void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
-    void ReportError(const std::string& message) override;
     void ShowTitle(const std::string& title) override;
 
     // EventWaiter
@@ -49,25 +56,18 @@ public:
     void WaitAndDispatch(std::optional<SchedTime> deadline) override;
 
 private:
-    bool OpenWindow(const CommandLine& options, GamePlan& plan, std::string& why);
     void Handle(const SDL_Event& event);
     // Places the frame in the window as large as it fits, if the window's
     // size has changed; then the whole window is shown on the next present.
     void Relayout();
 
+    bool started_ = false;  // SDL's video
+    bool shown_ = false;    // the window, and the game in it
     SDL_Window* window_ = nullptr;
     FrameScale scale_;
     int window_w_ = 0, window_h_ = 0;  // in the window's own pixels
     bool whole_ = true;                // the next present paints the whole window
-    std::unique_ptr<Session> session_;
     GamePads pads_;
-    TickLog log_;
-    // The game on Wayland's shared memory, when it plays there instead.
-    std::unique_ptr<WaylandShmGame> wayland_;
 };
-
-// The whole program: reads the command line, opens the window, plays, and
-// returns the exit status.
-int RunGame(int argc, char** argv);
 
 }  // namespace torvane

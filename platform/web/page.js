@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The page's side of the game: the canvas and its size, fullscreen, the
-// message box as a <dialog>, the end of a game, the game controllers, and
-// recordings: watched from a #replay= link or a file, saved and linked to
-// once a game has ended. window.torvaneEvents holds the events the game has
-// handled, in the script language the desktop's recordings use (tick, key
-// CODE SHIFT, close), so that a game played here can be played again
-// anywhere; window.torvaneTiming holds when things happened, on
-// performance.now(): among them the first frame put on the canvas and the
-// first tick's.
+// message box as a <dialog>, the end of a game, the game controllers, the
+// Pause button, what a screen reader hears, and recordings: watched from a
+// #replay= link or a file, saved and linked to once a game has ended.
+// window.torvaneEvents holds the events the game has handled, in the script
+// language the desktop's recordings use (tick, key CODE SHIFT, close), so
+// that a game played here can be played again anywhere; window.torvaneTiming
+// holds when things happened, on performance.now(): among them the first
+// frame put on the canvas and the first tick's (torvanePageFirstFrame: the
+// page's first frame, of whatever game).
 var torvanePage = (function () {
   var container = document.getElementById('screen');
   var stage = document.getElementById('stage');
@@ -23,27 +24,48 @@ var torvanePage = (function () {
   var link = document.getElementById('link');
   var status = document.getElementById('status');
   var chooser = document.getElementById('recording-file');
+  var pauseButton = document.getElementById('pause');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var scoreWords = document.getElementById('score');
+  var announce = document.getElementById('announce');
   var gameOver = false;
+  var playing = false;  // a game runs (played or watched) and has not ended
   var recording = '';
+  // The input the player used last ('keyboard', 'touch', 'mouse', 'pad'):
+  // the pause line speaks of the one the player has.
+  var lastInput = window.matchMedia && matchMedia('(pointer: coarse)').matches ? 'touch' : 'keyboard';
+  window.addEventListener('keydown', function () { lastInput = 'keyboard'; }, true);
+  window.addEventListener('pointerdown', function (e) {
+    lastInput = e.pointerType === 'touch' || e.pointerType === 'pen' ? 'touch' : 'mouse';
+  }, true);
 
   // The largest whole number of screen pixels to a game pixel that fits
   // the stage, so that every game pixel is the same square block; and the
   // game centred on a whole screen pixel, or the blocks would straddle them.
+  // Where not even one screen pixel a game pixel fits (a narrow window, a
+  // small phone), the whole game scaled down, smoothly, rather than cut off.
   // In fullscreen the stage is the whole screen, black around the game.
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var roomWidth = stage.clientWidth * ratio, roomHeight = stage.clientHeight * ratio;
-    var scale = Math.max(1, Math.min(Math.floor(roomWidth / canvas.width), Math.floor(roomHeight / canvas.height)));
-    var width = canvas.width * scale, height = canvas.height * scale;
+    // The stage's own size, not clientWidth's and clientHeight's, which
+    // round it to whole CSS pixels, upwards too.
+    var room = stage.getBoundingClientRect();
+    var roomWidth = Math.floor(room.width * ratio + 1e-6), roomHeight = Math.floor(room.height * ratio + 1e-6);
+    var scale = Math.min(Math.floor(roomWidth / canvas.width), Math.floor(roomHeight / canvas.height));
+    var smooth = scale < 1;
+    if (smooth) scale = Math.max(0.05, Math.min(roomWidth / canvas.width, roomHeight / canvas.height));
+    var width = Math.floor(canvas.width * scale), height = Math.floor(canvas.height * scale);
     var top = offset(roomHeight - height, ratio);
     canvas.style.width = (width / ratio) + 'px';
     canvas.style.height = (height / ratio) + 'px';
     canvas.style.left = offset(roomWidth - width, ratio) + 'px';
     canvas.style.top = top + 'px';
+    canvas.classList.toggle('smooth', smooth);
+    canvas.classList.add('placed');
     // The pause line goes under the game, or over the bottom of the stage
     // when the game fills it; never over the game's picture if there is room.
     var below = top + height / ratio;
-    if (stage.clientHeight - below >= pausedLine.offsetHeight || pausedLine.hidden) {
+    if (room.height - below >= pausedLine.offsetHeight || pausedLine.hidden) {
       pausedLine.style.top = below + 'px';
       pausedLine.style.bottom = '';
     } else {
@@ -52,14 +74,17 @@ var torvanePage = (function () {
     }
   }
   // Half of `room` screen pixels, in CSS pixels, where a box edge falls
-  // exactly on a screen pixel. The browser places boxes in 1/64ths of a CSS
-  // pixel, so with a fractional pixel ratio (1.5, 1.25) not every screen
-  // pixel will do: the nearest one at or before the middle that does.
+  // exactly on a screen pixel: the nearest one at or before the middle that
+  // is a whole CSS pixel (a box at half a CSS pixel is painted a screen
+  // pixel off at some pixel ratios), else one on the browser's grid of
+  // 1/64ths of a CSS pixel, where it places boxes.
   function offset(room, ratio) {
     var middle = Math.max(0, Math.floor(room / 2));
-    for (var d = middle; d >= 0 && d > middle - 64; --d) {
-      var css = d / ratio * 64;
-      if (Math.abs(css - Math.round(css)) < 1e-6) return d / ratio;
+    for (var grid = 1; grid <= 64; grid *= 64) {
+      for (var d = middle; d >= 0 && d > middle - 64 * Math.ceil(ratio); --d) {
+        var css = d / ratio * grid;
+        if (Math.abs(css - Math.round(css)) < 1e-6) return d / ratio;
+      }
     }
     return middle / ratio;
   }
@@ -94,10 +119,18 @@ var torvanePage = (function () {
     // A browser may refuse (no fullscreen in a frame, say): the game plays on.
     if (done && done.catch) done.catch(function () {});
   }
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  // Where the browser cannot put an element fullscreen (an iPhone's
+  // Safari), no button that does nothing. Alt+Enter does nothing there too.
+  var root = document.documentElement;
+  if (!root.requestFullscreen && !root.webkitRequestFullscreen) fullscreenButton.hidden = true;
 
+  // Once the box is closed: the line that the game has ended, and the
+  // keyboard's focus on the way on, so that Enter or Space plays again.
   function showEnded() {
-    if (gameOver && !dialog.open) ended.hidden = false;
+    if (!gameOver || dialog.open) return;
+    ended.hidden = false;
+    again.focus();
   }
   // Enter and Escape close the box as OK does; the box is the player's
   // only way on, so it always closes. (Alt+Enter is fullscreen's.)
@@ -130,8 +163,15 @@ var torvanePage = (function () {
   }
   function handPad(index, mask) {
     if (mask === pads[index] || !started) return;
+    var pressed = mask & ~pads[index];
     pads[index] = mask;
+    if (pressed) lastInput = 'pad';
     Module._torvane_pad(index, mask);
+    // A face button (A, B, X, Y) answers the box as OK does, and then plays
+    // again, as Enter does on the button that has the focus.
+    if (!(pressed & 0xf)) return;
+    if (dialog.open) dialog.close();
+    else if (!ended.hidden && !playing) again.click();
   }
   function pollPads() {
     var list = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -178,6 +218,8 @@ var torvanePage = (function () {
     } catch (e) {
       return null;
     }
+    // Whitespace around it, as a link pasted with its line's end has.
+    data = data.trim();
     if (!/^[A-Za-z0-9_-]*={0,2}$/.test(data)) return null;
     var bare = data.replace(/=+$/, '');
     if (bare.length % 4 === 1 || (data.length !== bare.length && data.length % 4 !== 0)) return null;
@@ -201,6 +243,8 @@ var torvanePage = (function () {
   // No game: one line says why, with the button to play one.
   function noGame(line) {
     gameOver = false;
+    playing = false;
+    pauseButton.hidden = true;
     recording = '';
     if (dialog.open) dialog.close();
     canvas.style.visibility = 'hidden';
@@ -239,16 +283,30 @@ var torvanePage = (function () {
     HEAPU8.set(bytes, at);
     Module._torvane_watch();
   }
+  // The recording in the address's #replay=, if it has one: null when it
+  // has none, else {bytes} or {line} that says why it holds no recording.
+  // What follows an '&' is not the recording's: chat programs and sites add
+  // their own tails to a link (&utm_source=...).
+  function linkRecording() {
+    var hash = location.hash;
+    if (hash.indexOf('#replay=') !== 0) return null;
+    var data = hash.slice('#replay='.length).split('&')[0];
+    var bytes = fromBase64url(data);
+    if (!bytes) return {line: 'That link holds no recording: its #replay= is not base64url.'};
+    if (!bytes.length) return {line: 'That link holds no recording: its #replay= is empty.'};
+    return {bytes: bytes};
+  }
+  function watchFound(found) {
+    if (found.line) refuse(found.line);
+    else watch(found.bytes);
+  }
   // The address's #replay=, if it has one: true when it did (a game or a
   // line saying why not).
   function watchLink() {
-    var hash = location.hash;
-    if (hash.indexOf('#replay=') !== 0) return false;
-    var bytes = fromBase64url(hash.slice('#replay='.length));
-    if (!bytes) refuse('That link holds no recording: its #replay= is not base64url.');
-    else if (!bytes.length) refuse('That link holds no recording: its #replay= is empty.');
-    else watch(bytes);
-    return true;
+    pendingLink = null;
+    var found = linkRecording();
+    if (found) watchFound(found);
+    return !!found;
   }
   window.addEventListener('hashchange', watchLink);
 
@@ -295,6 +353,9 @@ var torvanePage = (function () {
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
   });
+  // A link to a page opened from the disk opens only on this computer.
+  var local = location.protocol === 'file:' ? ' It is a file:// link: it opens only on this computer.' : '';
+  if (local) copy.title = 'A file:// link opens only on this computer';
   copy.addEventListener('click', function () {
     var address = location.href.split('#')[0] + '#replay=' + toBase64url(recording);
     link.value = address;
@@ -304,16 +365,56 @@ var torvanePage = (function () {
       link.hidden = false;
       link.focus();
       link.select();
-      status.textContent = 'Copy the link from the box.';
+      status.textContent = 'Copy the link from the box.' + local;
     };
     if (!navigator.clipboard || !navigator.clipboard.writeText) {
       shown();
       return;
     }
     navigator.clipboard.writeText(address).then(function () {
-      status.textContent = 'Link copied.';
+      status.textContent = 'Link copied.' + local;
     }, shown);
   });
+
+  // The Pause button, on touch screens: the player's Pause, on or off.
+  pauseButton.addEventListener('click', function () {
+    if (started) Module._torvane_toggle_pause();
+  });
+
+  // The words for the pause line, for the input the player has.
+  function pausedWords() {
+    if (lastInput === 'pad') return 'Paused. Press Start on the controller to go on.';
+    if (lastInput !== 'keyboard' && pauseButton.offsetParent !== null) return 'Paused. Tap Go on to play on.';
+    return 'Paused. Press the Pause key to go on.';
+  }
+
+  // What the page says in words, once: a live region reads out a change of
+  // its text, so a line said twice is said afresh.
+  function say(line) {
+    announce.textContent = announce.textContent === line ? line + '\u00a0' : line;
+  }
+
+  // The site's page (with a web app manifest) plays offline once visited:
+  // its service worker keeps the page. Not from the disk, where it needs none.
+  if (document.querySelector('link[rel=manifest]') && navigator.serviceWorker && location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js').catch(function () {});
+    });
+  }
+
+  // The link's recording, decoded once the first frame is out, then watched.
+  var pendingLink = null;
+  function watchPendingLink() {
+    window.requestAnimationFrame(function () {
+      setTimeout(function () {
+        if (!pendingLink) return;  // another link came meanwhile, and is watched
+        pendingLink = null;
+        var found = linkRecording();
+        if (found) watchFound(found);
+        else again.click();  // the address has lost its link: a game of one's own
+      }, 0);
+    });
+  }
 
   return {
     put: function (rgba, x, y, w, h) {
@@ -321,6 +422,7 @@ var torvanePage = (function () {
       context.putImageData(new ImageData(pixels, w, h), x, y);
       var timing = window.torvaneTiming;
       if (timing.firstFrame === null) timing.firstFrame = performance.now();
+      if (window.torvanePageFirstFrame === undefined) window.torvanePageFirstFrame = performance.now();
     },
     message: function (title, prompt) {
       document.getElementById('message-title').textContent = title;
@@ -342,6 +444,7 @@ var torvanePage = (function () {
     },
     newGame: function (at, watching) {
       gameOver = false;
+      playing = true;
       recording = '';
       if (dialog.open) dialog.close();
       ended.hidden = true;
@@ -350,6 +453,8 @@ var torvanePage = (function () {
       link.hidden = true;
       canvas.style.visibility = '';
       pausedLine.hidden = true;
+      pauseButton.hidden = false;
+      pauseButton.textContent = 'Pause';
       document.title = 'Torvane';
       status.textContent = watching ? 'Watching a recording: the keyboard does not play.' : '';
       window.torvaneEvents = [];
@@ -362,36 +467,53 @@ var torvanePage = (function () {
     // to once the player can see that the game is over.
     gameEnded: function (text) {
       gameOver = true;
+      playing = false;
       recording = text;
+      pauseButton.hidden = true;
       save.hidden = copy.hidden = !/\n[^#\n]/.test(text);
       window.torvaneTiming.ended = performance.now();
+      say('The game has ended. ' + scoreWords.textContent + '.');
       showEnded();
     },
     visibility: function (hidden, at) {
       window.torvaneTiming.pauses.push([hidden ? 'pause' : 'resume', at]);
     },
-    // The player's Pause: the title says so, and a line under the game.
+    // The player's Pause: the title says so, a line under the game, the
+    // Pause button and, to a screen reader, the page.
     title: function (title, paused, at) {
       document.title = title;
+      pausedLine.textContent = pausedWords();
       pausedLine.hidden = !paused;
+      pauseButton.textContent = paused ? 'Go on' : 'Pause';
+      say(paused ? 'Paused.' : 'Playing.');
       fit();
       window.torvaneTiming.playerPauses.push([paused ? 'pause' : 'resume', at]);
+    },
+    // What the game printed last: its score ("SCORE 1"), in words.
+    printed: function (text) {
+      var words = text.replace(/\s+/g, ' ').trim().toLowerCase();
+      scoreWords.textContent = words.charAt(0).toUpperCase() + words.slice(1);
     },
     // The first frame is out: the page's own input from now on.
     listen: listenForPads,
     toggleFullscreen: toggleFullscreen,
     noGame: noGame,
     // The game's code has started: a recording to watch instead of a game
-    // of its own? True when there was one.
+    // of its own? 1 when one was handed over, 2 for a #replay= link, which
+    // is decoded once the game's first frame is out (a long one takes a
+    // while), 0 for none.
     start: function () {
       started = true;
       if (waiting) {
         var bytes = waiting;
         waiting = null;
         watch(bytes);
-        return true;
+        return 1;
       }
-      return watchLink();
+      if (location.hash.indexOf('#replay=') !== 0) return 0;
+      pendingLink = location.hash;
+      watchPendingLink();
+      return 2;
     }
   };
 })();

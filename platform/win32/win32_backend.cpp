@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_backend.h"
 
+#include <memory>
 #include <ostream>
 
 #include "host/files.h"
@@ -15,14 +16,15 @@
 
 namespace torvane {
 
-bool Win32Backend::StartDisplay(std::string&) {
-    DeclareDpiAware();
-    return true;
+Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) { DeclareDpiAware(); }
+
+// A box shown after the game (a line told with no console) still runs a
+// message loop: the window's messages go to Windows' own handling then.
+Win32Backend::~Win32Backend() {
+    if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
 }
 
-bool Win32Backend::Open(const CommandLine& options, GamePlan& plan, std::string& why) {
-    session_ = CreateDesktopSession(*this, why);
-    if (!session_) return false;
+bool Win32Backend::OpenWindow(const CommandLine& options, std::string& why) {
     // The window's outer size for a client area of exactly the frame's size
     // at the scale: first for the main monitor, where a new window goes.
     asked_scale_ = options.scale;
@@ -43,15 +45,13 @@ bool Win32Backend::Open(const CommandLine& options, GamePlan& plan, std::string&
     // key whatever the layout or IME, and no text is composed.
     ImmAssociateContext(window_, nullptr);
     if (options.fullscreen) fullscreen_.Enter(window_);
+    return true;
+}
 
-    session_->SetTickLog(&log_);
-    if (!plan.ApplyTo(*session_, why)) return false;
+void Win32Backend::Show() {
     pads_.Start(window_, kPadMessage);
     ShowWindow(window_, SW_SHOWNORMAL);
     Relayout();
-    session_->Start(Now());
-    log_.FirstPresent(Now());
-    return true;
 }
 
 int Win32Backend::ScaleFor(UINT dpi, HMONITOR monitor) const {
@@ -115,18 +115,11 @@ void Win32Backend::Paint() {
 
 void Win32Backend::ShowTitle(const std::string& title) { SetWindowTextW(window_, Wide(title).c_str()); }
 
-void Win32Backend::ShowMessage(const std::string& prompt, int style, const std::string& title) {
-    // Windows' own box, modal over the game window; meanwhile the window
-    // goes on painting itself from the frame as the handler left it.
+bool Win32Backend::ShowBox(const std::string& title, const std::string& prompt, int style, std::string&) {
     in_message_box_ = true;
     ShowMessageBox(window_, prompt, title, style);
     in_message_box_ = false;
-}
-
-void Win32Backend::ReportError(const std::string& message) {
-    in_message_box_ = true;
-    TellError(window_, message);
-    in_message_box_ = false;
+    return true;
 }
 
 void Win32Backend::WaitAndDispatch(std::optional<SchedTime> deadline) {
@@ -205,8 +198,12 @@ int RunGame(int argc, char** argv) {
     // when there is none to see it (started from Explorer or a shortcut).
     ToldLines out_lines(stdout, false), err_lines(stderr, true);
     std::ostream out(&out_lines), err(&err_lines);
-    Win32Backend game(GetModuleHandleW(nullptr));
-    const int status = RunDesktopGame(Utf8Arguments(argc, argv), game, out, err);
+    const int status = RunDesktopGame(
+        Utf8Arguments(argc, argv),
+        [](std::string&) -> std::unique_ptr<DesktopBackend> {
+            return std::make_unique<Win32Backend>(GetModuleHandleW(nullptr));
+        },
+        out, err);
     out.flush();
     err.flush();
     return status;

@@ -12,7 +12,6 @@
 #include "host/command_line.h"
 #include "host/desktop_start.h"
 #include "host/session.h"
-#include "host/tick_log.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/fullscreen.h"
 #include "platform/win32/windows_headers.h"
@@ -23,28 +22,28 @@ namespace torvane {
 // Posted to the window when a pad's buttons change (XInputPads).
 inline constexpr UINT kPadMessage = WM_APP + 1;
 
-class Win32Backend final : public DesktopBackend, public Backend, public EventWaiter {
+class Win32Backend final : public DesktopBackend {
 public:
-    explicit Win32Backend(HINSTANCE instance) : instance_(instance) {}
+    // The program draws at each monitor's own DPI (window.h): declared here,
+    // the only thing to start before the window.
+    explicit Win32Backend(HINSTANCE instance);
+    // The window stays until the program ends, and hears nothing more.
+    ~Win32Backend() override;
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
 
     // DesktopBackend
-    // The program draws at each monitor's own DPI (window.h); nothing else
-    // to start before the window.
-    bool StartDisplay(std::string& why) override;
-    // Creates the form and the window (at the scale and fullscreen the
-    // command line asks for), runs start-up and shows the first frame. On
-    // failure returns false with the reason in `why`.
-    bool Open(const CommandLine& options, GamePlan& plan, std::string& why) override;
-    // Delivers ticks, key presses and pad buttons until the program ends;
-    // returns the exit status.
-    int Run() override { return RunSession(*session_, *this); }
+    // Creates the window at the scale and fullscreen the command line asks
+    // for, sized for the monitor it lands on.
+    bool OpenWindow(const CommandLine& options, std::string& why) override;
+    // XInput's pads, then the window.
+    void Show() override;
+    // Windows' own box, modal over the game window; meanwhile the window
+    // goes on painting itself from the frame as the handler left it.
+    bool ShowBox(const std::string& title, const std::string& prompt, int style, std::string& why) override;
 
     // Backend
     void Present(const Canvas& canvas, std::span<const Rect> rects) override;
-    void ShowMessage(const std::string& prompt, int style, const std::string& title) override;
-    void ReportError(const std::string& message) override;
     void ShowTitle(const std::string& title) override;
 
     // EventWaiter
@@ -74,9 +73,7 @@ private:
     FrameScale placed_;               // where the frame is in the client area
     Fullscreen fullscreen_;
     XInputPads pads_;
-    std::unique_ptr<Session> session_;
     DeadlineWait wait_;
-    TickLog log_;
     bool in_message_box_ = false;
 };
 

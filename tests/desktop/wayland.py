@@ -12,6 +12,7 @@ does.
 
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -19,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import sway as compositor  # noqa: E402
 from displays import Play, Skip, compare, main, still_shot  # noqa: E402
-from e2e import CLIENT, Failure, check, reach_tick  # noqa: E402
+from e2e import CLIENT, Failure, XServer, check, reach_tick, tool  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
 
 class Sway(compositor.Sway):
@@ -73,13 +74,13 @@ class Sway(compositor.Sway):
         check(r.returncode == 0, f"wtype {names} failed: {r.stderr.decode()}")
 
 
-def with_sway(body, env=None, **kw):
+def with_sway(body, env=None, args=(), **kw):
     sway = Sway(**kw)
     play = None
     try:
         if env:
             sway.env.update(env)
-        play = Play(sway)
+        play = Play(sway, *args)
         body(sway, play)
     finally:
         if play:
@@ -181,6 +182,24 @@ def case_box():
     with_sway(body, floating=True)
 
 
+def case_box_keys(mode, way, key):
+    """The GAME OVER box takes the keys that close it with the game fullscreen or tiled, through the game's own
+    window and through SDL's Wayland driver: sway keeps the keyboard on a fullscreen window while its dialog is
+    up, and shows no SDL box over a fullscreen window at all."""
+    def body(sway, play):
+        rect = sway.window(10, play.game)
+        if mode == "fullscreen":
+            check(rect[2:] == compositor.OUTPUT, f"the window is {rect[2:]}, not fullscreen")
+        sway.titled("GAME OVER", 30, play.game)
+        time.sleep(0.2)
+        sway.keys(key)
+        status = play.game.wait(5)
+        check(status == 0, f"exit status {status} after {key} on the box; it printed {play.game.stderr()!r}")
+
+    env = {"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None
+    with_sway(body, env=env, args=("--fullscreen",) if mode == "fullscreen" else ())
+
+
 def case_lost_display(phase):
     """The compositor dies: one line, "torvane: lost the display ...", and exit 1, with or without the box."""
     def body(sway, play):
@@ -195,6 +214,22 @@ def case_lost_display(phase):
         check(status == 1, f"exit status {status} when the compositor died, not 1; it printed {lines}")
         check(len(lines) == 1 and lines[0].startswith("torvane: lost the display"), f"not one clear line: {lines}")
     with_sway(body, floating=True)
+
+
+def case_stale_socket():
+    """A WAYLAND_SOCKET that leads nowhere, beside a WAYLAND_DISPLAY that works: libwayland takes the socket, so
+    the one line names it, not the display."""
+    sway = Sway()
+    try:
+        r = subprocess.run([tool("TORVANE")], env=dict(sway.env, WAYLAND_SOCKET="99"), capture_output=True,
+                           stdin=subprocess.DEVNULL, timeout=20)
+    finally:
+        sway.close()
+    lines = r.stderr.decode(errors="replace").splitlines()
+    check(r.returncode == 1, f"exit status {r.returncode}, not 1; it printed {lines}")
+    check(len(lines) == 1 and lines[0].startswith("torvane: cannot open the game window"), f"not one line: {lines}")
+    check("WAYLAND_SOCKET=99" in lines[0] and "WAYLAND_DISPLAY" not in lines[0],
+          f"the line does not blame WAYLAND_SOCKET alone: {lines[0]!r}")
 
 
 # What maps OpenGL into a process: the dispatch libraries and Mesa's drivers.
@@ -226,9 +261,32 @@ def case_drawing(way):
     with_sway(body, env={"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None, floating=True)
 
 
+def case_xwayland():
+    """A desktop that draws window frames, with an X server beside it (XWayland): the game's own Wayland window
+    plays there, not an X window (sway runs no XWayland here: an Xvfb stands in for it)."""
+    x = XServer()
+    try:
+        def body(sway, play):
+            rect = sway.window(10, play.game)
+            play.game.wait_ticks(3, 1, 15)
+            script, shot = still_shot(play.recording, lambda: sway.grab(rect))
+            check(compare(shot, script, "the window on Wayland") == (1, 0, 0), "not drawn at scale 1 in the corner")
+            mapped = opengl_mapped(play.game.proc.pid)
+            check(not mapped, f"OpenGL is mapped into the game: it draws through SDL, not its own window: {mapped}")
+            check(play.game.stderr() == "", f"the game printed {play.game.stderr()!r}")
+            on_x = x.run("xdotool", "search", "--name", "Torvane").stdout.split()
+            check(not on_x, f"the game opened a window on the X server as well: {on_x}")
+        with_sway(body, env={"DISPLAY": x.display}, floating=True)
+    finally:
+        x.close()
+
+
 CASES = {
+    "xwayland": case_xwayland,
+    "stale-socket": case_stale_socket,
     "drawing": case_drawing,  # ARG: shm or sdl
     "box": case_box,
+    "box-keys": case_box_keys,  # ARGS: fullscreen or tiled, own or sdl, the key
     "lost-display": case_lost_display,  # ARG: approach or box
     "fullscreen": case_fullscreen,
     "tiled": case_tiled,

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Keys on the game's own Wayland connection raise the same key codes as on
-// X11: the compositor's input code and the layout's symbol for it, through
-// the SDL names the key codes are worked out from. And the shared-memory
-// format the frames are written in.
+// X11 and Windows: from the compositor's input code and the layout's symbol
+// for it. And the shared-memory format the frames are written in.
 
 #include <linux/input-event-codes.h>
 #include <wayland-client-protocol.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl/keys.h"
-#include "platform/sdl/wayland_keys.h"
-#include "platform/sdl/wayland_shm.h"
+#include "platform/wayland/keys.h"
+#include "platform/wayland/shm.h"
 
 namespace torvane {
 namespace {
@@ -29,7 +27,7 @@ class WaylandKeyCode : public ::testing::TestWithParam<WaylandKeyCase> {};
 
 TEST_P(WaylandKeyCode, MatchesTheWindowsCode) {
     const WaylandKeyCase& c = GetParam();
-    const auto code = VirtualKeyCode(KeycodeFromKeysym(c.sym), ScancodeFromInputCode(c.code));
+    const auto code = KeyCodeFor(c.sym, c.code);
     if (c.expected < 0) {
         EXPECT_FALSE(code.has_value()) << c.what;
     } else {
@@ -64,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The keypad's digits are its own codes, not the digit row's.
         WaylandKeyCase{"keypad 1", XKB_KEY_KP_1, KEY_KP1, 97}, WaylandKeyCase{"keypad 0", XKB_KEY_KP_0, KEY_KP0, 96},
         WaylandKeyCase{"keypad +", XKB_KEY_KP_Add, KEY_KPPLUS, 107},
+        WaylandKeyCase{"keypad separator", XKB_KEY_KP_Separator, KEY_KPCOMMA, 110},
+        WaylandKeyCase{"keypad 5 without Num Lock", XKB_KEY_KP_Begin, KEY_KP5, 12},
         WaylandKeyCase{"semicolon", XKB_KEY_semicolon, KEY_SEMICOLON, 186},
+        WaylandKeyCase{"left bracket", XKB_KEY_bracketleft, KEY_LEFTBRACE, 219},
+        WaylandKeyCase{"apostrophe", XKB_KEY_apostrophe, KEY_APOSTROPHE, 222},
+        WaylandKeyCase{"left Windows", XKB_KEY_Super_L, KEY_LEFTMETA, 91},
+        // A label that is no ASCII character, on a key that is no letter or digit.
+        WaylandKeyCase{"Cyrillic ha", XKB_KEY_Cyrillic_ha, KEY_LEFTBRACE, -1},
+        // A character no US key types.
+        WaylandKeyCase{"German sharp s", XKB_KEY_ssharp, KEY_MINUS, -1},
         WaylandKeyCase{"mute", XKB_KEY_XF86AudioMute, KEY_MUTE, -1},
         WaylandKeyCase{"no symbol", XKB_KEY_NoSymbol, KEY_RESERVED, -1}));
 

@@ -52,8 +52,10 @@ class Xvfb:
         finally:
             os.close(read_end)
         self.display = ":" + number.decode().strip()
-        # The environment for programs in this display.
-        self.env = dict(os.environ, DISPLAY=self.display)
+        # The environment for programs in this display, and no other: on a
+        # Wayland desktop the game would take the compositor first.
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET")}
+        self.env = dict(env, DISPLAY=self.display)
 
     def _log_tail(self):
         self.log.seek(0)

@@ -30,7 +30,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from browser import Browser, Server  # noqa: E402
-from testkit import check, main, read_ppm  # noqa: E402
+from testkit import Failure, check, main, read_ppm  # noqa: E402
 
 WIDTH, HEIGHT = 476, 261
 # One timer tick: 65536 / 1193182 s, in milliseconds.
@@ -127,23 +127,49 @@ def ticks(events):
 
 # --- The page ---------------------------------------------------------------
 
+def ratio_flags(ratio):
+    """The browser's command line for a screen of this pixel ratio. The
+    browser's device mode emulates one too, but lays the page out in whole
+    CSS pixels then, as no real screen of that ratio does: a box half a CSS
+    pixel high is drawn a screen pixel off."""
+    return ["--force-device-scale-factor=%g" % ratio]
+
+
+def emulate_screen(browser, width, height, phone):
+    """A screen of width x height CSS pixels (at the browser's own pixel
+    ratio, ratio_flags): a phone's is a touch screen, with a coarse pointer
+    and touch events, laid out as a phone's browser does."""
+    browser.send("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": 0, "mobile": phone})
+
+
 class Page:
     def __init__(self, start_hidden=False, from_disk=False, pixel_ratio=None, fragment="", scripts=(),
-                 first_frame=True, window=WINDOW, screen=None):
-        self.server = Server(os.environ["TORVANE_WEB_PAGE"])
-        self.browser = Browser(*window, extra_flags=["--screen-info={%dx%d}" % screen] if screen else [])
+                 first_frame=True, window=WINDOW, screen=None, phone=None, folder=None, flags=()):
+        """`phone`: (width, height, pixel ratio), a touch screen of that many
+        CSS pixels; `folder`: what the server serves (the built page's by
+        default); `flags`: more of the browser's command line."""
+        self.folder = folder or os.environ["TORVANE_WEB_PAGE"]
+        self.server = Server(self.folder)
+        flags = (["--screen-info={%dx%d}" % screen] if screen else []) + list(flags)
+        if phone:
+            flags += ratio_flags(phone[2])
+        self.browser = Browser(*window, extra_flags=flags)
         try:
             self.browser.open_page()
             self.browser.send("Network.enable")
             if pixel_ratio:
                 self.browser.send("Emulation.setDeviceMetricsOverride", {
                     "width": WINDOW[0], "height": WINDOW[1], "deviceScaleFactor": pixel_ratio, "mobile": False})
+            if phone:
+                emulate_screen(self.browser, phone[0], phone[1], True)
             self.browser.send("Page.addScriptToEvaluateOnNewDocument",
                               {"source": VISIBILITY_SCRIPT % ("true" if start_hidden else "false")})
             for source in scripts:
                 self.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
             if from_disk:
-                path = os.path.join(os.path.abspath(os.environ["TORVANE_WEB_PAGE"]), "index.html")
+                path = os.path.join(os.path.abspath(self.folder), "index.html")
                 self.address = "file://" + path
             else:
                 self.address = self.server.origin + "/index.html"
@@ -198,8 +224,12 @@ class Page:
         while it ran: showing the page again is what repaints it whole);
         the events are read before and after to make sure."""
         x, y, w, h, ratio = self.canvas_box()
-        scale = w * ratio / WIDTH
-        check(scale == int(scale) and h * ratio / HEIGHT == scale,
+        # The browser lays boxes out in 1/64ths of a CSS pixel: at a pixel
+        # ratio such as 1.25 a box cannot be exactly 952 screen pixels wide,
+        # only a 1/64th off, which the browser paints snapped to the pixels.
+        scale = round(w * ratio / WIDTH)
+        check(scale >= 1 and abs(w * ratio - scale * WIDTH) <= ratio / 64 and
+              abs(h * ratio - scale * HEIGHT) <= ratio / 64,
               "the game is shown at %gx%g CSS pixels (ratio %g): not a whole number of screen pixels a pixel"
               % (w, h, ratio))
         was_hidden = self.js("document.hidden")
@@ -275,6 +305,18 @@ def case_first_frame():
         check(page.js("document.title") == "Torvane", "the page's title is %r" % page.js("document.title"))
         icon = page.js("document.querySelector('link[rel=icon]').href")
         check(icon.startswith("data:image/png;base64,"), "the page's icon is %r" % icon[:60])
+        # What search results and link previews show, a shared #replay= link's too.
+        head = page.js("""(function () {
+            var found = {};
+            document.querySelectorAll('meta[name], meta[property]').forEach(function (m) {
+              found[m.getAttribute('name') || m.getAttribute('property')] = m.content; });
+            return found; })()""")
+        for name in ("description", "theme-color", "og:title", "og:description"):
+            check(head.get(name), "the page has no %s: %r" % (name, head))
+        check(head["og:title"] == "Torvane" and "reflex game" in head["description"], "the page's head says %r" % head)
+        # The single file names nothing beside it: no manifest, no service worker.
+        check(page.js("!document.querySelector('link[rel=manifest]') && !navigator.serviceWorker.controller"),
+              "the single file names a manifest or has a service worker")
         # The licence travels with the page, word for word.
         with open(os.path.join(os.environ["TORVANE_WEB_PAGE"], "index.html"), encoding="utf-8") as f:
             head = f.read(4096)
@@ -360,7 +402,7 @@ def case_punch_click():
     punch(lambda page: page.click("#game"))
 
 
-def game_over(close):
+def game_over(close, again):
     page = Page()
     try:
         page.wait_for("document.getElementById('message').open", "the message box", timeout=30)
@@ -415,8 +457,11 @@ def game_over(close):
         ended = page.wait_for("(function () { var e = document.getElementById('ended');"
                               " return !e.hidden && e.textContent; })()", "the page to say the game ended")
         check(ended and "The game has ended" in ended, "after the box the page shows %r" % ended)
-        # And offers to play again: a new game from its start.
-        page.click("#again")
+        # And offers to play again, with the keyboard's focus on the way on:
+        # Enter or Space there plays a new game from its start.
+        focused = page.js("document.activeElement.id")
+        check(focused == "again", "after the box the focus is on %r, not Play again" % focused)
+        again(page)
         page.wait_for("document.getElementById('ended').hidden", "the new game")
         page.wait_ticks(2)
         expect_shows(page, "the new game")
@@ -424,16 +469,24 @@ def game_over(close):
         page.close()
 
 
+def enter(page):
+    page.key(13, "Enter", "Enter", "\r")
+
+
+def space(page):
+    page.key(32, " ", "Space", " ")
+
+
 def case_game_over_enter():
-    game_over(lambda page: page.key(13, "Enter", "Enter", "\r"))
+    game_over(enter, space)
 
 
 def case_game_over_escape():
-    game_over(lambda page: page.key(27, "Escape", "Escape"))
+    game_over(lambda page: page.key(27, "Escape", "Escape"), enter)
 
 
 def case_game_over_ok():
-    game_over(lambda page: page.click("#message-ok"))
+    game_over(lambda page: page.click("#message-ok"), lambda page: page.click("#again"))
 
 
 def case_hidden():
@@ -560,7 +613,8 @@ def case_pad():
         page.js("testPad.set(0, %d, true)" % START)
         page.wait_for("document.title == 'Torvane (paused)'", "the paused title")
         page.js("testPad.set(0, %d, false)" % START)
-        check(not page.js("document.getElementById('paused').hidden"), "no line says the game is paused")
+        line = page.js("document.getElementById('paused').hidden || document.getElementById('paused').textContent")
+        check(line is not True and "Start on the controller" in line, "while paused by the pad the page says %r" % line)
         paused = page.events()
         page.js("testPad.set(0, %d, true)" % SOUTH)
         time.sleep(0.5)
@@ -593,7 +647,7 @@ def case_pause_key():
         line = page.js("(function () { var p = document.getElementById('paused'), g = document.getElementById('game');"
                        " var a = p.getBoundingClientRect(), b = g.getBoundingClientRect();"
                        " return [p.hidden, p.textContent, a.top >= b.bottom]; })()")
-        check(not line[0] and "Paused" in line[1], "while paused the page shows %r" % (line,))
+        check(not line[0] and "Paused" in line[1] and "Pause key" in line[1], "while paused the page shows %r" % (line,))
         check(line[2], "the paused line lies over the game's picture")
         paused = page.events()
         # While paused only the Pause key reaches the game.

@@ -10,7 +10,6 @@
 // 476 x 261 picture 18 times a second. Here a window is a plain surface with
 // buffers in shared memory that the game writes itself.
 
-#include <SDL.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "host/timer_schedule.h"
+#include "runtime/key_codes.h"
 
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
@@ -31,9 +31,8 @@ namespace torvane {
 // A key going down on one of the game's surfaces, auto-repeats included.
 struct WaylandKey {
     wl_surface* surface = nullptr;   // the surface that has the keyboard
-    SDL_Keycode sym = SDLK_UNKNOWN;  // by its label in the layout (see wayland_keys.h)
-    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
-    std::int16_t shift = 0;  // 1 Shift, 2 Ctrl, 4 Alt, summed
+    std::optional<keys::Code> code;  // the game's code for it (see keys.h), if it has one
+    std::int16_t shift = 0;          // keys::PackShift: 1 Shift, 2 Ctrl, 4 Alt, summed
     bool repeat = false;
 };
 
@@ -91,6 +90,8 @@ public:
     std::function<void()> on_other;
 
 private:
+    bool ConnectQuietly(std::string& why);
+
     struct Output {
         wl_output* output = nullptr;
         std::uint32_t name = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/wayland_display.h"
+#include "platform/wayland/display.h"
 
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -10,13 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/event_wait.h"
-#include "platform/sdl/wayland_keys.h"
-#include "platform/sdl/wayland_shm.h"
+#include "host/clock.h"
+#include "platform/wayland/keys.h"
+#include "platform/wayland/shm.h"
 #include "wayland-protocols/xdg-decoration.h"
 #include "wayland-protocols/xdg-shell.h"
 
@@ -51,6 +52,16 @@ WaylandDisplay::~WaylandDisplay() {
 }
 
 bool WaylandDisplay::Connect(std::string& why) {
+    // libwayland's own complaints while it connects ("error: XDG_RUNTIME_DIR
+    // is invalid ...") are kept back: the game says why in one line of its
+    // own, or SDL's Wayland driver tries next and says so in its words.
+    wl_log_set_handler_client([](const char*, va_list) {});
+    const bool connected = ConnectQuietly(why);
+    wl_log_set_handler_client([](const char* format, va_list args) { std::vfprintf(stderr, format, args); });
+    return connected;
+}
+
+bool WaylandDisplay::ConnectQuietly(std::string& why) {
     display_ = wl_display_connect(nullptr);
     if (!display_) {
         why = std::string("cannot connect to the compositor: ") + std::strerror(errno);
@@ -209,22 +220,25 @@ WaylandKey WaylandDisplay::KeyFor(std::uint32_t code, bool repeat) const {
     WaylandKey key;
     key.surface = key_focus_;
     key.repeat = repeat;
-    key.scancode = ScancodeFromInputCode(code);
-    if (!keymap_ || !key_state_) return key;
+    if (!keymap_ || !key_state_) {
+        key.code = KeyCodeFor(XKB_KEY_NoSymbol, code);
+        return key;
+    }
     // The key's label: its symbol at the first level of the current layout.
     const xkb_keycode_t xkb_code = code + 8;
     const xkb_layout_index_t layout = xkb_state_key_get_layout(key_state_, xkb_code);
     const xkb_keysym_t* syms = nullptr;
-    if (xkb_keymap_key_get_syms_by_level(keymap_, xkb_code, layout, 0, &syms) > 0) key.sym = KeycodeFromKeysym(syms[0]);
-    const auto held = [&](const char* mod) {
-        return xkb_state_mod_name_is_active(key_state_, mod, XKB_STATE_MODS_EFFECTIVE) > 0;
+    const xkb_keysym_t sym = xkb_keymap_key_get_syms_by_level(keymap_, xkb_code, layout, 0, &syms) > 0
+                                 ? syms[0]
+                                 : XKB_KEY_NoSymbol;
+    key.code = KeyCodeFor(sym, code);
+    const auto held = [&](const char* mod, keys::Code own) {
+        // A modifier counts for its own key-down too, as on the other
+        // displays (the compositor sends the new modifiers only after the key).
+        return xkb_state_mod_name_is_active(key_state_, mod, XKB_STATE_MODS_EFFECTIVE) > 0 || key.code == own;
     };
-    // A modifier counts for its own key-down too, as on the other displays
-    // (the compositor sends the new modifiers only after the key).
-    const bool shift = held(XKB_MOD_NAME_SHIFT) || key.sym == SDLK_LSHIFT || key.sym == SDLK_RSHIFT;
-    const bool ctrl = held(XKB_MOD_NAME_CTRL) || key.sym == SDLK_LCTRL || key.sym == SDLK_RCTRL;
-    const bool alt = held(XKB_MOD_NAME_ALT) || key.sym == SDLK_LALT || key.sym == SDLK_RALT;
-    key.shift = static_cast<std::int16_t>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
+    key.shift = keys::PackShift(held(XKB_MOD_NAME_SHIFT, keys::kShift), held(XKB_MOD_NAME_CTRL, keys::kControl),
+                                held(XKB_MOD_NAME_ALT, keys::kAlt));
     return key;
 }
 
@@ -328,7 +342,7 @@ void WaylandDisplay::Roundtrip() {
 
 void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
     // Events already read are handled first, without waiting.
-    while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_prepare_read(display_) != 0) {
         if (wl_display_dispatch_pending(display_) < 0) Lost();
         return;
     }

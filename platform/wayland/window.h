@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "host/geometry.h"
-#include "platform/sdl/wayland_display.h"
+#include "platform/wayland/display.h"
 #include "ui/render.h"
 
 struct xdg_surface;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/wayland_window.h"
+#include "platform/wayland/window.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/clock.h"
 #include "host/geometry.h"
-#include "platform/sdl/event_wait.h"
 #include "wayland-protocols/xdg-decoration.h"
 #include "wayland-protocols/xdg-shell.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/wayland_shm.h"
+#include "platform/wayland/shm.h"
 
 #include <wayland-client-protocol.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/wayland_message_box.h"
+#include "platform/wayland/message_box.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/sdl/message_box.h"
+#include "host/desktop_keys.h"
 #include "ui/message_box.h"
 
 namespace torvane {
@@ -65,9 +65,13 @@ bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const s
     if (!box.Open(options, why)) return false;
     box.on_change = [&] { box.PresentWhole(frame); };
 
-    // Only the box takes keys; a held key's repeats dismiss nothing.
+    // Only the box takes keys, but they may come on the game window: a
+    // compositor may keep the keyboard on a fullscreen window while its
+    // dialog is up (sway does), and the game window hands them on. A held
+    // key's repeats dismiss nothing.
     display.on_key = [&](const WaylandKey& key) {
-        if (key.surface == box.surface() && !key.repeat && DismissesMessageBox(key.sym)) done = true;
+        const bool ours = key.surface == box.surface() || key.surface == owner.surface();
+        if (ours && !key.repeat && key.code && DismissesMessageBox(*key.code)) done = true;
     };
     // A click is a press and a release both on the button.
     bool pressed_on_ok = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/signals.h"
+#include "platform/linux/signals.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // torvane: the game.
 
-#include "platform/sdl/sdl_backend.h"
+#include "platform/linux/launcher.h"
 
 int main(int argc, char** argv) { return torvane::RunGame(argc, argv); }

@@ -6,13 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "platform/sdl/wayland_display.h"
-#include "platform/sdl/wayland_window.h"
+#include "platform/wayland/display.h"
+#include "platform/wayland/window.h"
 
 namespace torvane {
 
 // Shows the box over `owner` with `title` as its caption and waits until the
-// player dismisses it: Enter, Escape or Space on the box, a click on OK, a
+// player dismisses it: Enter, Escape or Space on the box (or on the game
+// window, which may keep the keyboard while it is fullscreen), a click on OK, a
 // controller's face button (`pad_ok`, called when the display's other
 // descriptor has something, says whether one went down), closing the box,
 // or closing the game window (the game ends with the box).

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "platform/linux/launcher.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/desktop_start.h"
+#include "host/files.h"
+#include "platform/linux/desktop_order.h"
+#include "platform/linux/signals.h"
+#include "platform/sdl/controller.h"
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/wayland/display.h"
+#include "platform/wayland/wayland_backend.h"
+
+namespace torvane {
+namespace {
+
+SdlVideo SdlVideoFor(DesktopWay way) {
+    switch (way) {
+    case DesktopWay::kSdlNamed: return SdlVideo::kNamed;
+    case DesktopWay::kSdlX11: return SdlVideo::kX11;
+    default: return SdlVideo::kWayland;
+    }
+}
+
+// The backend of the first way in DesktopOrder that starts.
+std::unique_ptr<DesktopBackend> StartDesktop(std::string& why) {
+    // Both backends sleep until a deadline: the kernel is to wake the game
+    // as close to it as it can.
+    TightenTimerSlack();
+    auto display = std::make_unique<WaylandDisplay>();
+    CompositorAnswer answer = CompositorAnswer::kNone;
+    std::string unsuitable;
+    const std::vector<DesktopWay> order = DesktopOrder(DesktopEnvironmentNow(), [&] {
+        if (display->Connect(unsuitable)) return answer = CompositorAnswer::kDraws;
+        return answer = display->display() ? CompositorAnswer::kUnsuitable : CompositorAnswer::kNone;
+    });
+    if (!order.empty() && order.front() == DesktopWay::kOwnWayland) {
+        // Game controllers through SDL, which draws nothing here.
+        return std::make_unique<WaylandBackend>(std::move(display), std::make_unique<SdlPadSource>());
+    }
+    display.reset();
+    std::vector<SdlVideo> videos;
+    for (const DesktopWay way : order) videos.push_back(SdlVideoFor(way));
+    // Only Wayland here, and a compositor the game's own window cannot use:
+    // say why it looks as SDL draws it. (With X at hand the game just goes
+    // there, as every program does on that desktop.)
+    if (answer == CompositorAnswer::kUnsuitable && !videos.empty() && videos.front() == SdlVideo::kWayland)
+        std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", unsuitable.c_str());
+    auto sdl = std::make_unique<SdlBackend>();
+    if (!sdl->StartDisplay(videos, why)) return nullptr;
+    return sdl;
+}
+
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+    EnsureStandardStreams();
+    EndOnStopSignals();
+    try {
+        return RunDesktopGame(Utf8Arguments(argc, argv), StartDesktop, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        // Anywhere in start-up (SDL, the form, the window) or later.
+        std::fprintf(stderr, "torvane: out of memory\n");
+        return 1;
+    }
+}
+
+}  // namespace torvane

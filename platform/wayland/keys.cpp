@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include "platform/wayland/keys.h"
+
+#include <linux/input-event-codes.h>
+
+#include <array>
+#include <utility>
+
+namespace torvane {
+namespace {
+
+std::optional<keys::Code> FromName(xkb_keysym_t sym) {
+    const auto from = [](keys::Code first, xkb_keysym_t offset) {
+        return static_cast<keys::Code>(first + static_cast<keys::Code>(offset));
+    };
+    if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F24) return from(keys::kF1, sym - XKB_KEY_F1);
+    if (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) return from(keys::kNumpad0, sym - XKB_KEY_KP_0);
+    switch (sym) {
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter: return keys::kEnter;
+    case XKB_KEY_BackSpace: return keys::kBackspace;
+    case XKB_KEY_Tab:
+    case XKB_KEY_ISO_Left_Tab: return keys::kTab;
+    case XKB_KEY_Clear:
+    case XKB_KEY_KP_Begin: return keys::kClear;
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R: return keys::kShift;
+    case XKB_KEY_Control_L:
+    case XKB_KEY_Control_R: return keys::kControl;
+    case XKB_KEY_Alt_L:
+    case XKB_KEY_Meta_L:
+    case XKB_KEY_Alt_R:
+    case XKB_KEY_Meta_R:
+    case XKB_KEY_ISO_Level3_Shift: return keys::kAlt;
+    case XKB_KEY_Pause: return keys::kPause;
+    case XKB_KEY_Caps_Lock: return keys::kCapsLock;
+    case XKB_KEY_Escape: return keys::kEscape;
+    case XKB_KEY_space: return keys::kSpace;
+    case XKB_KEY_Prior: return keys::kPageUp;
+    case XKB_KEY_Next: return keys::kPageDown;
+    case XKB_KEY_End: return keys::kEnd;
+    case XKB_KEY_Home: return keys::kHome;
+    case XKB_KEY_Left: return keys::kLeft;
+    case XKB_KEY_Up: return keys::kUp;
+    case XKB_KEY_Right: return keys::kRight;
+    case XKB_KEY_Down: return keys::kDown;
+    case XKB_KEY_Select: return keys::kSelect;
+    case XKB_KEY_Execute: return keys::kExecute;
+    case XKB_KEY_Print: return keys::kPrintScreen;
+    case XKB_KEY_Insert: return keys::kInsert;
+    case XKB_KEY_Delete: return keys::kDelete;
+    case XKB_KEY_Help: return keys::kHelp;
+    case XKB_KEY_Super_L: return keys::kLeftWindows;
+    case XKB_KEY_Super_R: return keys::kRightWindows;
+    case XKB_KEY_Menu: return keys::kApplication;
+    case XKB_KEY_KP_Multiply: return keys::kMultiply;
+    case XKB_KEY_KP_Add: return keys::kAdd;
+    case XKB_KEY_KP_Subtract: return keys::kSubtract;
+    case XKB_KEY_KP_Decimal:
+    case XKB_KEY_KP_Separator: return keys::kDecimal;
+    case XKB_KEY_KP_Divide: return keys::kDivide;
+    case XKB_KEY_Num_Lock: return keys::kNumLock;
+    case XKB_KEY_Scroll_Lock: return keys::kScrollLock;
+    default: return std::nullopt;
+    }
+}
+
+// Any other key by the character it types: the letters and digits, and the
+// punctuation of a US keyboard.
+std::optional<keys::Code> FromCharacter(xkb_keysym_t sym) {
+    const std::uint32_t ch = xkb_keysym_to_utf32(xkb_keysym_to_lower(sym));
+    if (ch >= 'a' && ch <= 'z') return static_cast<keys::Code>(keys::kA + (ch - 'a'));
+    if (ch >= '0' && ch <= '9') return static_cast<keys::Code>(keys::k0 + (ch - '0'));
+    switch (ch) {
+    case ' ': return keys::kSpace;
+    case ';': return keys::kSemicolon;
+    case '=': return keys::kEquals;
+    case ',': return keys::kComma;
+    case '-': return keys::kMinus;
+    case '.': return keys::kPeriod;
+    case '/': return keys::kSlash;
+    case '`': return keys::kBackquote;
+    case '[': return keys::kLeftBracket;
+    case '\\': return keys::kBackslash;
+    case ']': return keys::kRightBracket;
+    case '\'': return keys::kQuote;
+    default: return std::nullopt;
+    }
+}
+
+// The letter and digit keys of a US keyboard, by their input codes.
+std::optional<keys::Code> FromPosition(std::uint32_t code) {
+    static constexpr std::array<std::pair<std::uint32_t, char>, 36> kPositions{{
+        {KEY_A, 'A'}, {KEY_B, 'B'}, {KEY_C, 'C'}, {KEY_D, 'D'}, {KEY_E, 'E'}, {KEY_F, 'F'}, {KEY_G, 'G'}, {KEY_H, 'H'},
+        {KEY_I, 'I'}, {KEY_J, 'J'}, {KEY_K, 'K'}, {KEY_L, 'L'}, {KEY_M, 'M'}, {KEY_N, 'N'}, {KEY_O, 'O'}, {KEY_P, 'P'},
+        {KEY_Q, 'Q'}, {KEY_R, 'R'}, {KEY_S, 'S'}, {KEY_T, 'T'}, {KEY_U, 'U'}, {KEY_V, 'V'}, {KEY_W, 'W'}, {KEY_X, 'X'},
+        {KEY_Y, 'Y'}, {KEY_Z, 'Z'}, {KEY_1, '1'}, {KEY_2, '2'}, {KEY_3, '3'}, {KEY_4, '4'}, {KEY_5, '5'}, {KEY_6, '6'},
+        {KEY_7, '7'}, {KEY_8, '8'}, {KEY_9, '9'}, {KEY_0, '0'},
+    }};
+    for (const auto& [input, label] : kPositions)
+        if (input == code) return static_cast<keys::Code>(label);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<keys::Code> KeyCodeFor(xkb_keysym_t sym, std::uint32_t input_code) {
+    if (auto code = FromName(sym)) return code;
+    if (auto code = FromCharacter(sym)) return code;
+    return FromPosition(input_code);
+}
+
+}  // namespace torvane

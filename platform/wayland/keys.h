@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Keys as a Wayland compositor sends them (a Linux input code, and the
+// symbol the keyboard's layout gives it) turned into the game's key codes
+// (runtime/key_codes.h), so that a key means the same to the game here as
+// on X11 and Windows.
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/key_codes.h"
+
+namespace torvane {
+
+// The key code of a key press. `sym` is the key's symbol at the first level
+// of its layout (the unshifted one): named keys go by name, the others by
+// the character they type, so letters and digits by their label in the
+// layout. A key whose label is no ASCII letter, digit or known key (as on a
+// Cyrillic or French layout) falls back to its position, `input_code`, as
+// Windows does. nullopt for a key the runtime has no code for.
+std::optional<keys::Code> KeyCodeFor(xkb_keysym_t sym, std::uint32_t input_code);
+
+}  // namespace torvane

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "platform/wayland/wayland_backend.h"
+
+#include <utility>
+
+#include "host/clock.h"
+#include "host/desktop_keys.h"
+#include "platform/wayland/message_box.h"
+
+namespace torvane {
+
+WaylandBackend::WaylandBackend(std::unique_ptr<WaylandDisplay> display, std::unique_ptr<PadSource> pads)
+    : display_(std::move(display)), window_(*display_), pads_(std::move(pads)) {}
+
+bool WaylandBackend::OpenWindow(const CommandLine& options, std::string& why) {
+    // A Wayland window's size is in the compositor's units: on an output of
+    // scale 2 it has twice as many pixels, and each game pixel is a whole
+    // block of them. The compositor may make the window larger (a tiling
+    // one gives it its whole tile); the frame is drawn centred, as large as
+    // it fits, either way.
+    const int scale = options.scale ? *options.scale : 1;
+    WaylandWindowOptions window;
+    window.title = session_->WindowTitle();
+    window.width = session_->canvas().width() * scale;
+    window.height = session_->canvas().height() * scale;
+    window.fullscreen = options.fullscreen;
+    if (!window_.Open(window, why)) {
+        why = "cannot open the game window: " + why;
+        return false;
+    }
+    return true;
+}
+
+void WaylandBackend::Show() {
+    // Resized, made fullscreen, moved to an output of another scale: show
+    // the last scene again, text and all, and the black around it.
+    window_.on_change = [this] { session_->Expose(); };
+    window_.on_close = [this] { session_->Close(); };
+    display_->on_key = [this](const WaylandKey& key) { Key(key); };
+}
+
+void WaylandBackend::AfterFirstFrame() {
+    if (!pads_) return;
+    const int fd = pads_->Start();
+    if (fd < 0) return;
+    pads_on_ = true;
+    display_->other_fd = fd;
+    display_->on_other = [this] { pads_->HandleQueued(*session_, Now()); };
+}
+
+SchedTime WaylandBackend::Now() { return SteadyNow(); }
+
+void WaylandBackend::Present(const Canvas& canvas, std::span<const Rect> rects) { window_.Present(canvas, rects); }
+
+void WaylandBackend::Key(const WaylandKey& key) {
+    if (key.surface != window_.surface() || !key.code) return;
+    // The chord's Enter is the runtime's, never the game's, repeats included.
+    if (IsFullscreenChord(*key.code, key.shift)) {
+        if (!key.repeat) window_.SetFullscreen(!window_.fullscreen());
+        return;
+    }
+    session_->Key(*key.code, key.shift, Now());
+}
+
+void WaylandBackend::WaitAndDispatch(std::optional<SchedTime> deadline) { display_->Wait(deadline); }
+
+bool WaylandBackend::ShowBox(const std::string& title, const std::string& prompt, int /*style*/, std::string& why) {
+    const auto pad_ok = [this] { return pads_->HandleQueuedInBox(); };
+    return RunWaylandMessageBox(*display_, window_, title, prompt, why,
+                                pads_on_ ? std::function<bool()>(pad_ok) : nullptr);
+}
+
+void WaylandBackend::ShowTitle(const std::string& title) { window_.SetTitle(title); }
+
+}  // namespace torvane
