@@ -22,8 +22,8 @@ constexpr const char* kSettingsHelp = R"(Settings, kept in a file of one `name =
   monitor = NAME               the monitor the window was on
   punch = KEYS                 the punch keys, by their place on a US keyboard
                                (Z, Space, LeftCtrl, ...) or key:Q for the key
-                               labelled Q; default Z; the keys of Pause and
-                               Alt+Enter are refused
+                               labelled Q; default key:Z; the keys of Pause
+                               and Alt+Enter are refused
   pause-when-unfocused = yes|no   pause when the window loses the keyboard
                                (default yes)
 The command line wins for its run and is not written back; what the player

@@ -51,8 +51,7 @@ void DesktopBackend::FullscreenSwitched(bool on) { player_->changed().fullscreen
 
 namespace {
 
-int PrintBestScores(const CommandLine& options, const PlayerFilePlaces& places, std::ostream& out,
-                    std::ostream& err) {
+int PrintBestScores(const CommandLine& options, const PlayerFilePlaces& places, std::ostream& out, std::ostream& err) {
     if (options.no_settings || !places.scores) {
         out << (options.no_settings ? "No best scores are kept with --no-settings.\n"
                                     : "No best scores are kept: there is no home folder to keep them in.\n");

@@ -21,9 +21,9 @@
 // leaves every file as it was. A recording that could not be written whole
 // turns an exit status of 0 into 1.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>

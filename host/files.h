@@ -93,7 +93,7 @@ bool LooksLikeText(std::string_view text);
 // program a reader finds the old file or the new one, never a part of
 // either. The folder is made if it is not there (its parents too). False
 // with the reason in `why`.
-bool ReplaceFile(const std::string& path, std::string_view contents, std::string& why);
+bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::string& why);
 // Renames `path` to `to`, which must not be there yet. False with errno set.
 bool RenameNew(const std::string& path, const std::string& to);
 

@@ -89,7 +89,7 @@ bool MakeFolders(const std::string& folder) {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& path, std::string_view contents, std::string& why) {
+bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::string& why) {
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
     if (!MakeFolders(folder)) {

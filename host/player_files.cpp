@@ -67,7 +67,7 @@ void PlayerSettings::Load(const std::string& path, std::ostream& err) {
 void PlayerSettings::Save(std::ostream& err) {
     if (!path_ || !readable_ || changed_ == saved_) return;
     std::string why;
-    if (ReplaceFile(*path_, text_.Write(changed_, saved_), why)) {
+    if (ReplaceFileWhole(*path_, text_.Write(changed_, saved_), why)) {
         saved_ = changed_;
         return;
     }
@@ -96,7 +96,8 @@ bool LoadBestScores(const std::string& path, BestScores& table, std::ostream& er
     }
     // Kept aside, never deleted: the player may want it back.
     for (int n = 1; n < 100; ++n) {
-        const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        std::string aside = path + ".corrupt";
+        if (n > 1) (aside += '-') += std::to_string(n);
         if (RenameNew(path, aside)) {
             err << "torvane: best scores " << QuoteName(path) << ": " << why << "; kept as " << QuoteName(aside)
                 << ", and a new table starts\n";
@@ -113,7 +114,7 @@ void RecordBestScore(const std::string& path, std::int64_t score, const std::str
     BestScores table;
     if (!LoadBestScores(path, table, err) || !table.Add(score, date)) return;
     std::string why;
-    if (!ReplaceFile(path, table.Text(), why))
+    if (!ReplaceFileWhole(path, table.Text(), why))
         err << "torvane: best scores " << QuoteName(path) << ": " << why << "; this score is not kept\n";
 }
 

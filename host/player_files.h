@@ -51,7 +51,7 @@ public:
     Settings& changed() { return changed_; }
 
     // Writes the file when something was changed and it could be read,
-    // through ReplaceFile. One line on `err` when it cannot be written.
+    // through ReplaceFileWhole. One line on `err` when it cannot be written.
     void Save(std::ostream& err);
 
 private:

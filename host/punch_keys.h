@@ -36,14 +36,17 @@ inline constexpr KeyPlace kPlaceKeypadEnter = 0x58;
 
 class PunchKeys {
 public:
-    // Z alone.
+    // The key labelled Z alone ("key:Z"), as the game always had it: by its
+    // label, so that the punch is where the player's keyboard prints Z,
+    // whatever the layout and on a virtual keyboard whose codes follow no
+    // PC keyboard's.
     PunchKeys();
 
     // Reads a list of key names separated by spaces. A name that is not a
     // key, or a key the program keeps for itself (Pause, Enter and Alt:
-    // Pause and Alt+Enter), is left out with one line in `problems`; when
-    // no key is left, the punch stays on Z. Nullopt when the list names no
-    // usable key at all (so the caller can say the default is used).
+    // Pause and Alt+Enter), is left out with one line in `problems`.
+    // Nullopt when the list names no usable key at all (the caller keeps
+    // the default, and says so).
     static std::optional<PunchKeys> Parse(std::string_view text, std::vector<std::string>& problems);
 
     // The list as Parse reads it ("Z", "Z Space", "key:Q").

@@ -28,7 +28,8 @@ std::optional<BestScores> BestScores::Parse(std::string_view text, std::string& 
         const LineReader::Status status = reader.Next();
         if (status == LineReader::Status::kEnd) break;
         std::string line = reader.line();
-        const std::string where = "line " + std::to_string(reader.number());
+        std::string where = "line ";
+        where += std::to_string(reader.number());
         if (status != LineReader::Status::kLine) {
             why = where + " is too long";
             return std::nullopt;
@@ -51,7 +52,7 @@ std::optional<BestScores> BestScores::Parse(std::string_view text, std::string& 
             return std::nullopt;
         }
         if (table.entries_.size() == kKept) {
-            why = "more than " + std::to_string(kKept) + " scores";
+            (why = "more than ") += std::to_string(kKept) + " scores";
             return std::nullopt;
         }
         table.entries_.push_back(std::move(entry));

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"window = 0x522", "window = 0x522"}, BadLine{"window = 952x522 at 10", "at 10"},
                     BadLine{"window = big", "window = big"}, BadLine{"punch = Pause", "Pause is kept for Pause"},
                     BadLine{"punch = Return", "kept for Alt+Enter"}, BadLine{"punch = LeftAlt", "kept for Alt+Enter"},
-                    BadLine{"punch = Zed", "Zed is not a key's name; the punch is on Z"},
+                    BadLine{"punch = Zed", "Zed is not a key's name; the punch is on key:Z"},
                     BadLine{"just words", "just words: not a `name = value` line"},
                     BadLine{"scale = \x1b[31m", "scale = \\x1b[31m"}));
 
