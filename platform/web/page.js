@@ -28,6 +28,13 @@ var torvanePage = (function () {
   var fullscreenButton = document.getElementById('fullscreen');
   var scoreWords = document.getElementById('score');
   var announce = document.getElementById('announce');
+  var bestLine = document.getElementById('best');
+  var keysButton = document.getElementById('keys');
+  // The Keys control: the next key pressed becomes the punch key (the game
+  // takes it, and keeps it in localStorage as torvane-settings).
+  keysButton.addEventListener('click', function () {
+    if (started) Module._torvane_choose_punch();
+  });
   var gameOver = false;
   var playing = false;  // a game runs (played or watched) and has not ended
   var recording = '';
@@ -449,6 +456,7 @@ var torvanePage = (function () {
       if (dialog.open) dialog.close();
       ended.hidden = true;
       endedText.textContent = 'The game has ended.';
+      bestLine.hidden = true;
       again.textContent = 'Play again';
       link.hidden = true;
       canvas.style.visibility = '';
@@ -498,6 +506,32 @@ var torvanePage = (function () {
     listen: listenForPads,
     toggleFullscreen: toggleFullscreen,
     noGame: noGame,
+    // What the page keeps of its player, in localStorage: a private window
+    // or a browser that keeps nothing has the defaults, and plays.
+    storedSize: function (name) {
+      var text = null;
+      try { text = localStorage.getItem(name); } catch (e) {}
+      return text === null ? 0 : new TextEncoder().encode(text).length + 1;
+    },
+    storedCopy: function (name, into) {
+      var text = '';
+      try { text = localStorage.getItem(name) || ''; } catch (e) {}
+      var bytes = new TextEncoder().encode(text);
+      HEAPU8.set(bytes, into);
+      HEAPU8[into + bytes.length] = 0;
+    },
+    store: function (name, text) {
+      try { localStorage.setItem(name, text); return true; } catch (e) { return false; }
+    },
+    // The player's best, under the game once it has ended ("Best: 7").
+    best: function (score) {
+      bestLine.textContent = 'Best: ' + score;
+      bestLine.hidden = false;
+    },
+    punchKeys: function (keys, choosing) {
+      keysButton.textContent = choosing ? 'Press the key for the punch\u2026' : 'Keys: ' + keys + ', change\u2026';
+    },
+    status: function (line) { status.textContent = line; },
     // The game's code has started: a recording to watch instead of a game
     // of its own? 1 when one was handed over, 2 for a #replay= link, which
     // is decoded once the game's first frame is out (a long one takes a
