@@ -267,7 +267,7 @@ def main():
     game = a.game or os.path.join(a.build, "torvane")
     minimal = a.minimal or os.path.join(a.build, "bench", "bench-minimal-sdl")
     sim = a.sim or os.path.join(a.build, "torvane-sim")
-    virtual_pad = a.virtual_pad or os.path.join(a.build, "tests", "window", "libvirtual-pad.so")
+    virtual_pad = a.virtual_pad or os.path.join(a.build, "tests", "desktop", "libvirtual-pad.so")
 
     minimal_wayland = a.minimal_wayland or os.path.join(a.build, "bench", "bench-minimal-wayland")
 

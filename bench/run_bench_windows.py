@@ -37,7 +37,7 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(here, "..", "tests", "windows"))
+sys.path.insert(0, os.path.join(here, "..", "tests", "win32"))
 import run_bench  # noqa: E402
 import wine as winelib  # noqa: E402
 

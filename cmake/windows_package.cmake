@@ -90,7 +90,21 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME torvane.exe)
 set(CPACK_NSIS_MUI_ICON ${TORVANE_ICO})
 set(CPACK_NSIS_MUI_UNIICON ${TORVANE_ICO})
 set(CPACK_NSIS_URL_INFO_ABOUT "${TORVANE_HOMEPAGE}")
-# The installer keeps its install folder under Software\Torvane; the
-# uninstaller removes that key whole (the template leaves the vendor key).
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "  DeleteRegKey SHCTX \"Software\\Torvane\"")
+# The uninstaller removes the program file first, before anything else: a
+# running program's file cannot be removed (Windows keeps it open), and the
+# folder would stay behind with nothing left to uninstall it. So when that
+# fails the game is running, and the uninstaller says so (a box; none with
+# /S), ends with status 2 and has removed nothing. NSIS uninstallers run
+# from a copy of themselves, so the status reaches a caller that starts it
+# with _?=INSTDIR, as NSIS describes. Then the install folder's key,
+# Software\Torvane, goes whole (the template leaves the vendor key).
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  ClearErrors
+  Delete \"$INSTDIR\\torvane.exe\"
+  IfErrors 0 torvane_removed
+    MessageBox MB_OK|MB_ICONSTOP \"Torvane is running. Close the game, then uninstall it again.\" /SD IDOK
+    SetErrorLevel 2
+    Abort
+  torvane_removed:
+  DeleteRegKey SHCTX \"Software\\Torvane\"")
 include(CPack)

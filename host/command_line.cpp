@@ -105,6 +105,9 @@ const ValueOption* MissingValue(int argc, const char* const* argv) {
 
 bool LooksLikeOption(const std::string& value) { return value.rfind("--", 0) == 0; }
 
+// A file's name as a message gives it: an empty one shows as "".
+std::string Named(const std::string& name) { return name.empty() ? "\"\"" : QuoteName(name); }
+
 ParsedCommandLine RefuseMissingValue(const ValueOption& option, const App& a, std::ostream& err) {
     err << "torvane: " << option.name << " needs a value: " << option.value << "\n" << a.app.help();
     return {std::nullopt, kUsageExit};
@@ -163,14 +166,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::os
 bool GamePlan::ApplyTo(Session& session, std::string& why) {
     if (record_file) {
         if (!record_file->Begin(why)) {
-            why = "--record: " + why;
+            why = "--record " + Named(record_file->path()) + ": " + why;
             return false;
         }
         recorder = std::make_unique<Recorder>(std::move(record_file));
-        if (!recorder->ok()) {
-            why = std::string("--record: cannot write it: ") + std::strerror(errno);
-            return false;
-        }
         session.SetRecorder(recorder.get());
     }
     if (replay) session.SetReplay(std::move(*replay));
@@ -183,13 +182,17 @@ std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& er
     if (options.replay && options.record) {
         const auto in = IdentifyFile(*options.replay), out = IdentifyFile(*options.record);
         if (in && out && *in == *out) {
-            err << "torvane: --replay " << QuoteName(*options.replay) << " and --record " << QuoteName(*options.record)
+            err << "torvane: --replay " << Named(*options.replay) << " and --record " << Named(*options.record)
                 << " are the same file: record to another one\n";
             return std::nullopt;
         }
     }
     if (options.replay) {
-        const std::string name = QuoteName(*options.replay);
+        const std::string name = Named(*options.replay);
+        if (const auto device = DeviceName(*options.replay)) {
+            err << "torvane: --replay " << name << ": " << DeviceNameRefused(*device) << "\n";
+            return std::nullopt;
+        }
         const int fd = OpenForReading(*options.replay);
         if (fd < 0) {
             err << "torvane: --replay " << name << ": cannot read it: " << std::strerror(errno) << "\n";
@@ -207,7 +210,7 @@ std::optional<GamePlan> PrepareGame(const CommandLine& options, std::ostream& er
         std::string error;
         plan.record_file = RecordingFile::Check(*options.record, error);
         if (!plan.record_file) {
-            err << "torvane: --record " << QuoteName(*options.record) << ": " << error << "\n";
+            err << "torvane: --record " << Named(*options.record) << ": " << error << "\n";
             return std::nullopt;
         }
     }

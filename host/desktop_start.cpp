@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/desktop_start.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -10,7 +12,6 @@
 
 #include "host/files.h"
 #include "host/player_files.h"
-
 #include "host/tick_log.h"
 #include "ui/frame_pictures.h"
 
@@ -19,6 +20,15 @@ namespace {
 
 // MsgBox's style for the box that tells a runtime error: vbCritical.
 constexpr int kErrorStyle = 16;
+
+// --help and --version: the text was what the player asked for, so a
+// standard output that does not take it (a full disk, /dev/full) is a
+// failure, said on standard error.
+int AllWritten(int status, std::ostream& out, std::ostream& err) {
+    if (status != 0 || out.flush()) return status;
+    err << "torvane: cannot write to standard output: " << std::strerror(errno) << "\n" << std::flush;
+    return 1;
+}
 
 }  // namespace
 
@@ -105,10 +115,13 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     // TORVANE_TICK_LOG's file (for the tests and the benchmark): made before
     // the command line is read, even for a game that does not start.
     TickLog log;
+    // A recording or the tick log sent into a pipe that closes stops there.
+    KeepGoingOnBrokenPipes();
     const ParsedCommandLine command_line = ParseCommandLine(args, out, err);
-    if (!command_line.options) return command_line.exit_status;
+    if (!command_line.options) return AllWritten(command_line.exit_status, out, err);
     const PlayerFilePlaces places = DefaultPlayerFilePlaces();
-    if (command_line.options->scores) return PrintBestScores(*command_line.options, places, out, err);
+    if (command_line.options->scores)
+        return AllWritten(PrintBestScores(*command_line.options, places, out, err), out, err);
     std::optional<GamePlan> plan = PrepareGame(*command_line.options, err);
     if (!plan) return kUsageExit;
 
@@ -160,7 +173,7 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     player.Save(err);
     // The player asked for a recording and did not get it whole (the game
     // said so when the write failed, and played on).
-    return status == 0 && !plan->RecordingWhole() ? 1 : status;
+    return status == 0 && (!plan->RecordingWhole() || TickLog::Failed()) ? 1 : status;
 }
 
 }  // namespace torvane

@@ -13,6 +13,12 @@ namespace {
 
 constexpr std::size_t kReadPiece = 64 * 1024;
 
+#ifdef _WIN32
+constexpr bool kBackslashEscapes = false;  // C:\rec\game.rec, as typed
+#else
+constexpr bool kBackslashEscapes = true;
+#endif
+
 // The length of the UTF-8 sequence at `s` that is a printable character
 // (no C1 control, no overlong form, no surrogate), or 0.
 std::size_t PrintableUtf8(std::string_view s) {
@@ -93,7 +99,7 @@ std::string QuoteName(std::string_view name) {
     std::string q;
     while (!name.empty()) {
         const auto c = static_cast<unsigned char>(name.front());
-        if (c == '\\') {
+        if (c == '\\' && kBackslashEscapes) {
             q += "\\\\";
         } else if (c >= 0x20 && c < 0x7F) {
             q += name.front();
@@ -107,6 +113,13 @@ std::string QuoteName(std::string_view name) {
         name.remove_prefix(1);
     }
     return q;
+}
+
+std::string DeviceNameRefused(std::string_view device) {
+    std::string why = "\"";
+    why += QuoteName(device);
+    why += "\" is the name of a Windows device, not of a file: choose another name";
+    return why;
 }
 
 LineReader::LineReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line), buffer_(kReadPiece) {}

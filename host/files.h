@@ -51,6 +51,24 @@ int OpenForWriting(const std::string& path, bool create);
 // Whether a new file named `path` could be made: its folder is there and
 // writable. False with errno set.
 bool FolderWritable(const std::string& path);
+// Whether the disk that would hold a new file named `path` has room left
+// for it. False with errno set (ENOSPC) when it is full.
+bool FolderHasRoom(const std::string& path);
+// Removes a file the program made itself.
+void RemoveFile(const std::string& path);
+// On Windows, the device a name stands for instead of a file (CON, PRN,
+// AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, with or without an
+// extension, in any folder), as the name writes it; elsewhere, and for a
+// name of a file, nullopt.
+std::optional<std::string> DeviceName(const std::string& path);
+// What a message says of a name that is a device's (DeviceName).
+std::string DeviceNameRefused(std::string_view device);
+// From now on a write into a pipe whose reader has gone fails with EPIPE
+// instead of ending the program with SIGPIPE: a recording or the tick log
+// sent into `head` stops there, and the game goes on. Likewise a write past
+// a limit on the file's size fails with EFBIG instead of SIGXFSZ. (Windows
+// has no such signals.)
+void KeepGoingOnBrokenPipes();
 // One write of `bytes` at the descriptor's position: the number written
 // (which may be short), or -1 with errno set.
 long WriteOnce(int fd, std::string_view bytes);
@@ -109,8 +127,10 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
 // A file name made safe to print on one line of a message: control
-// characters, backslashes and bytes that are not UTF-8 are written as
-// escapes; the rest of UTF-8 is kept as it is.
+// characters and bytes that are not UTF-8 are written as escapes, and so is
+// a backslash, which starts them, except on Windows, where it is the folder
+// separator and is printed as typed (a Windows name holds no control
+// characters); the rest of UTF-8 is kept as it is.
 std::string QuoteName(std::string_view name);
 
 // Reads lines from a descriptor in pieces, as they come (a terminal or a

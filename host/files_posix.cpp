@@ -4,7 +4,9 @@
 #include "host/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,10 +39,31 @@ int OpenForWriting(const std::string& path, bool create) {
     return open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
 }
 
-bool FolderWritable(const std::string& path) {
+namespace {
+std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    return access(folder.c_str(), W_OK | X_OK) == 0;
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+}  // namespace
+
+bool FolderWritable(const std::string& path) { return access(FolderOf(path).c_str(), W_OK | X_OK) == 0; }
+
+bool FolderHasRoom(const std::string& path) {
+    struct statvfs fs {};
+    // A file system that cannot say (or gives no figures) is taken at its word.
+    if (statvfs(FolderOf(path).c_str(), &fs) != 0 || fs.f_blocks == 0 || fs.f_bavail > 0) return true;
+    errno = ENOSPC;
+    return false;
+}
+
+void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+std::optional<std::string> DeviceName(const std::string&) { return std::nullopt; }
+
+void KeepGoingOnBrokenPipes() {
+    signal(SIGPIPE, SIG_IGN);
+    // A limit on a file's size is a failed write (EFBIG) too, not the end.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 long WriteOnce(int fd, std::string_view bytes) {

@@ -60,11 +60,46 @@ int OpenForWriting(const std::string& path, bool create) {
     return _wopen(Wide(path).c_str(), _O_WRONLY | _O_BINARY);
 }
 
-bool FolderWritable(const std::string& path) {
+namespace {
+std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    return _waccess(Wide(folder).c_str(), 2) == 0;
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
+}  // namespace
+
+bool FolderWritable(const std::string& path) { return _waccess(Wide(FolderOf(path)).c_str(), 2) == 0; }
+
+bool FolderHasRoom(const std::string& path) {
+    ULARGE_INTEGER free_bytes{};
+    if (!GetDiskFreeSpaceExW(Wide(FolderOf(path)).c_str(), &free_bytes, nullptr, nullptr) || free_bytes.QuadPart > 0)
+        return true;
+    errno = ENOSPC;
+    return false;
+}
+
+void RemoveFile(const std::string& path) { _wunlink(Wide(path).c_str()); }
+
+std::optional<std::string> DeviceName(const std::string& path) {
+    // The last part of the name ("C:con" is the device too), up to its
+    // first dot, without the blanks before it: Windows reads "con.txt" and
+    // "nul .rec" as the device as well.
+    const std::size_t cut = path.find_last_of("/\\:");
+    const std::string part = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string stem = part.substr(0, part.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    std::string upper;
+    for (const char c : stem) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    bool device = upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+                  upper == "CONOUT$";
+    if (upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) && upper[3] >= '0' &&
+        upper[3] <= '9')
+        device = true;
+    if (!device) return std::nullopt;
+    return part;
+}
+
+// Windows has no SIGPIPE: a write into a pipe with no reader fails by itself.
+void KeepGoingOnBrokenPipes() {}
 
 long WriteOnce(int fd, std::string_view bytes) {
     for (;;) {

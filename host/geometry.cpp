@@ -85,3 +85,13 @@ int FitScaleToArea(int scale, int frame_w, int frame_h, int area_w, int area_h) 
 }
 
 }  // namespace torvane
+
+namespace torvane {
+
+std::string ScaleLoweredLine(int asked, int scale) {
+    if (scale >= asked) return "";
+    return "torvane: --scale " + std::to_string(asked) + " does not fit the screen's work area: the window opens at " +
+           std::to_string(scale) + ", the largest scale that fits";
+}
+
+}  // namespace torvane

@@ -7,6 +7,7 @@
 // the largest whole scale that fits, black around it.
 
 #include <cstdint>
+#include <string>
 
 #include "ui/render.h"
 
@@ -53,5 +54,11 @@ int DesktopScaleFrom(const char* xft_dpi, const char* gdk_scale);
 // frame_h picture fits into an area_w x area_h area (a display's area left
 // free by panels, less the window's frame where it has one).
 int FitScaleToArea(int scale, int frame_w, int frame_h, int area_w, int area_h);
+
+// The one rule for a --scale the window would not fit at, on X11 and on
+// Windows: the window opens at the largest whole scale that fits the work
+// area (FitScaleToArea), and the player is told in one line, which this
+// gives ("" when the scale was not lowered).
+std::string ScaleLoweredLine(int asked, int scale);
 
 }  // namespace torvane

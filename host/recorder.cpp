@@ -26,10 +26,10 @@ std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& err
             return std::nullopt;
         case LineReader::Status::kLine: break;
         }
-        const auto event = ParseScriptLine(lines.line());
+        std::string why;
+        const auto event = ReadScriptLine(lines.line(), lines.number(), why);
         if (!event) {
-            error = "line " + std::to_string(lines.number()) + " is not a script line (" + kScriptLineKinds + "): \"" +
-                    QuoteLine(lines.line()) + "\"";
+            error = "line " + std::to_string(lines.number()) + " is " + why + ": \"" + QuoteLine(lines.line()) + "\"";
             return std::nullopt;
         }
         replay.Add(*event);
@@ -39,9 +39,25 @@ std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& err
 }  // namespace
 
 std::unique_ptr<RecordingFile> RecordingFile::Check(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "the name is empty: give the file to write the game to";
+        return nullptr;
+    }
+    if (const auto device = DeviceName(path)) {
+        error = DeviceNameRefused(*device);
+        return nullptr;
+    }
     const int fd = OpenForWriting(path, false);
-    if (fd >= 0) return std::unique_ptr<RecordingFile>(new RecordingFile(path, fd));
-    if (errno == ENOENT && FolderWritable(path)) return std::unique_ptr<RecordingFile>(new RecordingFile(path, -1));
+    if (fd >= 0) {
+        // A write of nothing changes nothing, and is refused already by what
+        // would refuse every line (/dev/full, a file of /proc).
+        if (WriteOnce(fd, {}) == 0) return std::unique_ptr<RecordingFile>(new RecordingFile(path, fd));
+        error = Reason(errno);
+        CloseFile(fd);
+        return nullptr;
+    }
+    if (errno == ENOENT && FolderWritable(path) && FolderHasRoom(path))
+        return std::unique_ptr<RecordingFile>(new RecordingFile(path, -1));
     error = Reason(errno);
     return nullptr;
 }
@@ -51,14 +67,22 @@ RecordingFile::~RecordingFile() {
 }
 
 bool RecordingFile::Begin(std::string& error) {
-    if (fd_ < 0) fd_ = OpenForWriting(path_, true);
+    const bool made = fd_ < 0;
+    if (made) fd_ = OpenForWriting(path_, true);
     // A device or a pipe (/dev/null, /dev/stdout) is written as it is.
-    if (fd_ < 0 || (IsRegularFile(fd_) && !CutFile(fd_, 0))) {
-        error = Reason(errno);
-        return false;
+    if (fd_ >= 0 && (!IsRegularFile(fd_) || CutFile(fd_, 0))) {
+        whole_ = 0;
+        if (Append(std::string(kReplayFormatLine) + kTextLineEnd)) return true;
     }
-    whole_ = 0;
-    return true;
+    error = Reason(errno);
+    if (made && fd_ >= 0) {
+        // Not even the format line went in (the disk filled meanwhile): no
+        // empty file is left behind.
+        CloseFile(fd_);
+        fd_ = -1;
+        RemoveFile(path_);
+    }
+    return false;
 }
 
 bool RecordingFile::Append(std::string_view line) {
@@ -67,15 +91,24 @@ bool RecordingFile::Append(std::string_view line) {
         whole_ += line.size();
         return true;
     }
-    // A short write is a full disk (or a limit on the file's size): the
-    // part of the line that went in is taken out again.
-    const int error = n < 0 ? errno : ENOSPC;
-    if (n > 0 && IsRegularFile(fd_)) CutFile(fd_, whole_);
+    // A short write is a full disk or a limit on the file's size: the rest
+    // is written once more to learn which from the system, then the part of
+    // the line that went in is taken out again.
+    int error = errno;
+    if (n >= 0) {
+        const long rest = WriteOnce(fd_, line.substr(static_cast<std::size_t>(n)));
+        if (n + rest == static_cast<long>(line.size())) {
+            whole_ += line.size();
+            return true;
+        }
+        error = rest < 0 ? errno : ENOSPC;
+    }
+    if (IsRegularFile(fd_)) CutFile(fd_, whole_);
     errno = error;
     return false;
 }
 
-Recorder::Recorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) { ok_ = WriteLine(kReplayFormatLine); }
+Recorder::Recorder(std::unique_ptr<RecordingFile> file) : file_(std::move(file)) {}
 
 Recorder::Recorder() { ok_ = WriteLine(kReplayFormatLine); }
 
@@ -87,7 +120,7 @@ void Recorder::Write(const ScriptEvent& event) {
     if (line.empty()) return;
     ok_ = WriteLine(line);
     if (!ok_)
-        std::fprintf(stderr, "torvane: cannot write the recording any further (%s); the game goes on unrecorded\n",
+        std::fprintf(stderr, "torvane: cannot write the recording any further: %s; the game goes on unrecorded\n",
                      std::strerror(errno));
 }
 

@@ -25,19 +25,26 @@ namespace torvane {
 class RecordingFile {
 public:
     // Whether the file can be written, without changing anything: an
-    // existing file is opened for writing (not emptied), a new one's folder
-    // must be writable. Nullptr with the reason in `error` otherwise.
+    // existing file is opened for writing (not emptied) and must take a
+    // write of nothing (a full device, a file of the kernel's refuse even
+    // that), a new one's folder must be writable and its disk not full; an
+    // empty name and, on Windows, a device's name (NUL, CON, COM1...) are no
+    // files. Nullptr with the reason in `error` otherwise.
     static std::unique_ptr<RecordingFile> Check(const std::string& path, std::string& error);
     ~RecordingFile();
     RecordingFile(const RecordingFile&) = delete;
     RecordingFile& operator=(const RecordingFile&) = delete;
 
-    // Empties the file (or creates it): from now on it is the recording.
+    // Empties the file (or creates it) and writes the format line: from now
+    // on it is the recording. A file it made and could not begin is removed
+    // again.
     bool Begin(std::string& error);
     // Writes one line (with its line end) in one call. A write that fails or
     // falls short is cut back to the end of the last whole line; then false,
     // with errno set.
     bool Append(std::string_view line);
+    // The name it was given, for messages.
+    const std::string& path() const { return path_; }
 
 private:
     RecordingFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
@@ -53,7 +60,7 @@ private:
 // fails is said once on standard error, and the game goes on unrecorded.
 class Recorder {
 public:
-    // Takes a begun recording file and writes the format line.
+    // Takes a begun recording file (its format line written).
     explicit Recorder(std::unique_ptr<RecordingFile> file);
     // Keeps the recording in memory instead (the page saves it from there).
     Recorder();
@@ -74,8 +81,6 @@ private:
     std::string text_;
     bool ok_ = true;
 };
-
-inline constexpr const char* kReplayFormatLine = "# torvane replay 1";
 
 // Reads a recording for a replay, from its bytes (what the page was given)
 // or from a descriptor as a stream (a --replay file), in its compact form. Nullopt with the reason in `error`: a line

@@ -20,13 +20,16 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// Digits alone: a sign (+90, -5) is refused, as no recording writes one.
 std::optional<std::int16_t> Int16(std::string_view word) {
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    if (word.empty() || word.front() < '0' || word.front() > '9') return std::nullopt;
     std::int16_t v = 0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
     return v;
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -41,6 +44,22 @@ std::optional<ScriptEvent> ParseScriptLine(std::string_view line) {
         if (code && shift) return KeyEvent{*code, *shift};
     }
     return std::nullopt;
+}
+
+std::optional<ScriptEvent> ReadScriptLine(std::string_view line, long number, std::string& why) {
+    if (number == 1) {
+        if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
+        const auto words = Words(line);
+        if (words.size() >= 3 && words[0] == "#" && words[1] == "torvane" && words[2] == "replay" &&
+            !(words.size() == 4 && words[3] == kReplayFormat)) {
+            why = std::string("the format line of another recording format than this torvane reads (") +
+                  kReplayFormatLine + ")";
+            return std::nullopt;
+        }
+    }
+    auto event = ParseScriptLine(line);
+    if (!event) why = std::string("not a script line (") + kScriptLineKinds + ")";
+    return event;
 }
 
 std::string QuoteLine(std::string_view line, std::size_t limit) {
@@ -76,7 +95,8 @@ ParsedScript ParseScript(std::string_view text) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        const auto event = ParseScriptLine(line);
+        std::string why;
+        const auto event = ReadScriptLine(line, number, why);
         if (!event) {
             script.bad_line = number;
             script.bad_text = QuoteLine(line);

@@ -35,11 +35,25 @@ struct BlankLine {
 using ScriptEvent = std::variant<BlankLine, TickEvent, KeyEvent, CloseEvent>;
 
 // One line of a script; nullopt when the line cannot be read. Comments read
-// as blank lines.
+// as blank lines. CODE and SHIFT are written in digits alone, from 0 to
+// 32767: no sign.
 std::optional<ScriptEvent> ParseScriptLine(std::string_view line);
 
 // What an unreadable line's message should say it is.
 inline constexpr const char* kScriptLineKinds = "tick, key CODE [SHIFT], close or a # comment";
+
+// The recordings' format, and the line a recording starts with.
+inline constexpr const char* kReplayFormat = "1";
+inline constexpr const char* kReplayFormatLine = "# torvane replay 1";
+
+// Line `number` (from 1) of a script or a recording, as every reader of one
+// reads it (torvane-sim, --replay, the page), so that they all play the same
+// file alike: as ParseScriptLine, but a UTF-8 byte-order mark before the
+// first line is skipped (Windows' editors save one), and a first line that
+// is the format line of another format ("# torvane replay 2", written by a
+// newer game) is refused rather than read as a comment. Nullopt with what
+// the line is in `why` (to follow "line N is ...", then the quoted line).
+std::optional<ScriptEvent> ReadScriptLine(std::string_view line, long number, std::string& why);
 
 // The longest line a script or a recording may have, in bytes: a longer one
 // is refused at once rather than read to its end (a file of no newlines at

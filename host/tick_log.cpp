@@ -1,12 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "host/tick_log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace torvane {
 namespace {
 long long Ns(SchedTime t) { return static_cast<long long>(t.count()); }
+bool failed = false;
 }  // namespace
+
+bool TickLog::Failed() { return failed; }
+
+void TickLog::Flush() {
+    if (std::fflush(file_) == 0 && !std::ferror(file_)) return;
+    const int error = errno;
+    std::fclose(file_);
+    file_ = nullptr;
+    failed = true;
+    std::fprintf(stderr, "torvane: cannot write the tick log any further: %s; the game goes on without it\n",
+                 std::strerror(error));
+    std::fflush(stderr);
+}
 
 TickLog::TickLog() {
     const char* path = std::getenv("TORVANE_TICK_LOG");
@@ -20,26 +36,26 @@ TickLog::~TickLog() {
 void TickLog::Create(SchedTime at) {
     if (!file_) return;
     std::fprintf(file_, "create %lld\n", Ns(at));
-    std::fflush(file_);
+    Flush();
 }
 
 void TickLog::FirstPresent(SchedTime at) {
     if (!file_ || presented_) return;
     presented_ = true;
     std::fprintf(file_, "present %lld\n", Ns(at));
-    std::fflush(file_);
+    Flush();
 }
 
 void TickLog::Start(int timer, SchedTime at) {
     if (!file_) return;
     std::fprintf(file_, "start %d %lld\n", timer, Ns(at));
-    std::fflush(file_);
+    Flush();
 }
 
 void TickLog::Tick(int timer, SchedTime at, SchedTime due) {
     if (!file_) return;
     std::fprintf(file_, "tick %d %lld %lld\n", timer, Ns(at), Ns(due));
-    std::fflush(file_);
+    Flush();
 }
 
 }  // namespace torvane

@@ -11,7 +11,8 @@
 //   start TIMER NS       TIMER (1 to 3) was enabled: its schedule starts at NS
 //   tick TIMER NS DUE    TIMER's tick was delivered at NS for the deadline DUE
 //
-// The benchmark reads it; the game never does.
+// The benchmark reads it; the game never does. A write that fails ends the
+// log, not the game (Failed).
 
 #include <cstdio>
 
@@ -32,7 +33,16 @@ public:
     void Start(int timer, SchedTime at);
     void Tick(int timer, SchedTime at, SchedTime due);
 
+    // Whether a tick log of this program could not be written whole: a
+    // write that fails (a full disk, a pipe whose reader went) is said once
+    // on standard error and the log stops there; the game goes on, and
+    // then ends with status 1.
+    static bool Failed();
+
 private:
+    // After each line: out at once, or the log stops.
+    void Flush();
+
     std::FILE* file_ = nullptr;
     bool presented_ = false;
 };

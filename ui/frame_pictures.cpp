@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -11,6 +12,24 @@
 
 // stb_image, PNG only, decoding from memory; its functions stay private to
 // this file so nothing else in the program can clash with them.
+// Its allocations are watched: some of its failures give no reason, and
+// one that ran out of memory must say so.
+namespace {
+bool stb_out_of_memory = false;
+void* StbMalloc(std::size_t size) {
+    void* p = std::malloc(size);
+    if (!p) stb_out_of_memory = true;
+    return p;
+}
+void* StbRealloc(void* old, std::size_t size) {
+    void* p = std::realloc(old, size);
+    if (!p && size > 0) stb_out_of_memory = true;
+    return p;
+}
+}  // namespace
+#define STBI_MALLOC(size) StbMalloc(size)
+#define STBI_REALLOC(p, size) StbRealloc(p, size)
+#define STBI_FREE(p) std::free(p)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -39,12 +58,13 @@ PictureRef DecodePngPicture(std::span<const unsigned char> png) {
     int width = 0;
     int height = 0;
     int channels = 0;
+    stb_out_of_memory = false;
     std::unique_ptr<stbi_uc, StbFree> rgba(
         stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 4));
     if (!rgba) {
         // stb_image gives no reason for some failures (an allocation among them).
         const char* reason = stbi_failure_reason();
-        if (reason && std::string_view(reason) == "outofmem") throw std::bad_alloc();
+        if (stb_out_of_memory || (reason && std::string_view(reason) == "outofmem")) throw std::bad_alloc();
         throw std::runtime_error(std::string("picture: PNG does not decode: ") +
                                  (reason ? reason : "out of memory or unreadable data"));
     }

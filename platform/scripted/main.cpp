@@ -32,6 +32,13 @@ constexpr const char* kUsage =
     "  --version  Show the version and exit\n"
     "A FILE whose name begins with a dash is given as ./-name.\n";
 
+// --help and --version: text that could not be written is a failure.
+int Written() {
+    if (std::cout.flush()) return 0;
+    std::cerr << "torvane-sim: cannot write to standard output: " << std::strerror(errno) << "\n";
+    return 1;
+}
+
 int Refuse(const std::string& why) {
     std::cerr << "torvane-sim: " << why << "\n" << kUsage;
     return 2;
@@ -51,12 +58,12 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help") {
-            std::cout << kUsage << std::flush;
-            return 0;
+            std::cout << kUsage;
+            return Written();
         }
         if (arg == "--version") {
-            std::cout << "torvane-sim " TORVANE_VERSION_TEXT "\n" << std::flush;
-            return 0;
+            std::cout << "torvane-sim " TORVANE_VERSION_TEXT "\n";
+            return Written();
         }
         if (arg.empty() || arg[0] == '-') return Refuse("unknown option " + torvane::QuoteName(arg));
         if (!file.empty()) return Refuse("one FILE only, not also " + torvane::QuoteName(arg));

@@ -79,8 +79,9 @@ int RunScript(LineReader& in, std::ostream& out, std::ostream& err) {
         };
         if (status == LineReader::Status::kTooLong)
             return fail("longer than " + std::to_string(kMaxScriptLine) + " bytes");
-        const auto event = ParseScriptLine(in.line());
-        if (!event) return fail(std::string("not a script line (") + kScriptLineKinds + ")");
+        std::string unread;
+        const auto event = ReadScriptLine(in.line(), in.number(), unread);
+        if (!event) return fail(unread);
         if (std::holds_alternative<BlankLine>(*event)) continue;
         if (const auto why = PlayScriptEvent(session, *event, now)) return fail(*why);
         WriteTrace(out, EventName(*event), session.runtime(), backend.message());

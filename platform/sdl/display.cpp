@@ -11,6 +11,7 @@
 #include <wayland-client-core.h>
 #endif
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,8 +40,12 @@ int LostDisplay(Display* display) {
         // A server that went away shows as an end of file or a broken pipe;
         // anything else (no memory for the connection's buffers) is named.
         const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
-        std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "",
-                     name && *name ? name : "", gone ? "the X server closed the connection" : std::strerror(error));
+        if (error == ENOMEM)
+            std::fprintf(stderr, "torvane: out of memory (lost the display%s%s)\n", name && *name ? " " : "",
+                         name && *name ? name : "");
+        else
+            std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "",
+                         name && *name ? name : "", gone ? "the X server closed the connection" : std::strerror(error));
         std::fflush(stderr);
     }
     _exit(1);
@@ -105,12 +110,26 @@ void EndIfDisplayLost(SDL_Window* window) {
 }
 
 bool RoomToStartDisplay() {
-    // More than Xlib's locale set-up takes once SDL has opened the display
-    // (found by starting the game under ever smaller address-space limits);
-    // only reserved, never touched, so it costs no memory.
-    constexpr std::size_t kMargin = 2u << 20;
-    const std::unique_ptr<char[]> margin(new (std::nothrow) char[kMargin]);
-    return margin != nullptr;
+    // More than everything the start takes from here on: SDL's video, the
+    // display and its locale set-up, the pictures, the window and its
+    // surface, and the first frame (about 3 MiB, found by starting the game
+    // under ever smaller address-space limits). It is taken into the
+    // program's heap now and handed back to the heap, not to the system, so
+    // that what Xlib and SDL allocate while they start is had from memory
+    // the program already holds: an allocation that fails inside Xlib can
+    // end it with an assertion instead of an error. Large blocks come from
+    // the heap too, for the same reason. Only reserved, never touched, so it
+    // costs no memory.
+    constexpr std::size_t kMargin = 8u << 20;
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMargin * 2));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMargin * 2));
+#endif
+    // Volatile, so that the compiler does not fold the allocation away.
+    void* volatile margin = std::malloc(kMargin);
+    const bool room = margin != nullptr;
+    std::free(margin);
+    return room;
 }
 
 bool CanDrawOn(SDL_Window* window, std::string& why) {

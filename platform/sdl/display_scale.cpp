@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +25,16 @@ int DefaultScale(int frame_w, int frame_h) {
     SDL_Rect usable;
     if (scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         return FitScaleToArea(scale, frame_w, frame_h, usable.w, usable.h);
+    return scale;
+}
+
+int AskedScale(int asked, int frame_w, int frame_h) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect usable;
+    if (!driver || std::strcmp(driver, "x11") != 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+    const int scale = FitScaleToArea(asked, frame_w, frame_h, usable.w, usable.h);
+    if (const std::string line = ScaleLoweredLine(asked, scale); !line.empty())
+        std::fprintf(stderr, "%s\n", line.c_str());
     return scale;
 }
 

@@ -23,4 +23,11 @@ int X11DesktopScale();
 // compositor's output scale makes each window pixel a block by itself.
 int DefaultScale(int frame_w, int frame_h);
 
+// The window's scale for the player's --scale N on the current video
+// driver. On X11 N, lowered until the window fits the first display's
+// usable area, with one line on standard error when it was
+// (ScaleLoweredLine); on Wayland N, since there the compositor sizes the
+// window and the frame is drawn as large as it fits.
+int AskedScale(int asked, int frame_w, int frame_h);
+
 }  // namespace torvane

@@ -37,7 +37,7 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
     const std::string caption = session_->WindowTitle();
-    const int scale = options.scale ? *options.scale : DefaultScale(frame_w, frame_h);
+    const int scale = options.scale ? AskedScale(*options.scale, frame_w, frame_h) : DefaultScale(frame_w, frame_h);
     // The window opens at the size and place the player left it at, on the
     // monitor it was on, where those are still there. Every window can be
     // resized: the frame is drawn centred, at the largest whole scale that

@@ -14,6 +14,12 @@ namespace torvane {
 // The Shift argument now: 1 shift, 2 control, 4 alt, summed.
 std::int16_t ShiftState();
 
+// A key-down message's key as the game's key code: its virtual-key code,
+// but for the Pause key with Ctrl held, which Windows sends as Break
+// (VK_CANCEL): it is the Pause key still, the player's Pause whatever the
+// modifiers, as on X11 and Wayland.
+std::int16_t GameKeyCode(WPARAM key);
+
 // Whether a WM_SYSKEYDOWN is the fullscreen chord: Enter with Alt held. The
 // chord is the program's, never the game's, auto-repeats included; only a
 // first press (IsRepeat false) switches.

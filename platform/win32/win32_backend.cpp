@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/win32_backend.h"
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -66,6 +67,10 @@ bool Win32Backend::OpenWindow(const CommandLine& options, std::string& why) {
     HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     dpi_ = MonitorDpi(monitor);
     scale_ = ScaleFor(dpi_, monitor);
+    if (asked_scale_) {
+        if (const std::string line = ScaleLoweredLine(*asked_scale_, scale_); !line.empty())
+            std::fprintf(stderr, "%s\n", line.c_str());
+    }
     const Canvas& canvas = session_->canvas();
     const WindowStart start = ChooseWindowStart(*settings_, monitors, canvas.width(), canvas.height(), scale_);
     if (start.monitor >= 0) {
@@ -119,15 +124,21 @@ WindowSeen Win32Backend::Seen() const {
 void Win32Backend::GameEnded() { KeepWindow(*player_, at_start_, fullscreen_.on() ? windowed_ : Seen()); }
 
 void Win32Backend::KeyMessage(WPARAM key, LPARAM flags) {
-    // Its virtual-key code as it stands (Z is 0x5A), and its place for the
+    // Its virtual-key code (Z is 0x5A; GameKeyCode), and its place for the
     // punch keys.
-    KeyDown(KeyPlaceFromFlags(flags), static_cast<std::int16_t>(key & 0xFFFF), ShiftState());
+    KeyDown(KeyPlaceFromFlags(flags), GameKeyCode(key), ShiftState());
+}
+
+bool Win32Backend::HasFocus() const {
+    // The window in front is the game's or its message box: both are this
+    // thread's.
+    const HWND front = GetForegroundWindow();
+    return front && GetWindowThreadProcessId(front, nullptr) == GetCurrentThreadId();
 }
 
 int Win32Backend::ScaleFor(UINT dpi, HMONITOR monitor) const {
-    if (asked_scale_) return *asked_scale_;
     const Canvas& canvas = session_->canvas();
-    return FitScale(ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
+    return FitScale(asked_scale_ ? *asked_scale_ : ScaleForDpi(dpi), canvas.width(), canvas.height(), dpi, monitor);
 }
 
 SIZE Win32Backend::WindowSize() const {
@@ -259,8 +270,12 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case kPadMessage:
         // A pad's buttons changed (XInputPads' thread says so). While a
         // message box is up (its own loop hands the message here), a face
-        // button is its OK.
+        // button is its OK. The pad plays only the game the player is at:
+        // while another program's window has the focus, its presses do
+        // nothing (as on X11), though they are still followed, so that a
+        // button held as the game comes back is no press.
         pads_.Changed(wparam, lparam, [this](PadAction action) {
+            if (!HasFocus()) return;
             if (!in_message_box_)
                 ApplyPadAction(*session_, action, Now());
             else if (action == PadAction::kPunch)

@@ -56,8 +56,10 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
     void Paint();
+    // Whether the player is at the game: its window or its box is in front.
+    bool HasFocus() const;
     // The window's scale on a monitor at `dpi`: the player's --scale, or the
-    // monitor's own, lowered until the window fits.
+    // monitor's own, lowered until the window fits its work area.
     int ScaleFor(UINT dpi, HMONITOR monitor) const;
     // The window's outer size at scale_ and dpi_.
     SIZE WindowSize() const;

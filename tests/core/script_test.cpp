@@ -112,6 +112,53 @@ TEST(TorvaneSim, CommentsAreSkippedLikeBlankLines) {
     EXPECT_EQ(r.lines.size(), 3u);
 }
 
+// torvane-sim and --replay (and the page, which reads a replay the same way)
+// read every file alike: both play it, or both refuse the same line for the
+// same reason.
+TEST(TorvaneSim, ReadsEveryFileAsAReplayDoes) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        long bad_line;     // 0: played
+        const char* says;  // in both messages when refused
+    } cases[] = {
+        {bom + "# torvane replay 1\r\ntick\r\nkey 90 0\r\n", 0, ""},  // as Windows' Notepad saves it
+        {bom + "tick\nkey 90\n", 0, ""},
+        {"# torvane replay 1\ntick\n# torvane replay 2\n", 0, ""},  // a comment, further down
+        {"tick\n" + bom + "tick\n", 2, "not a script line"},
+        {"# torvane replay 2\ntick\n", 1, "another recording format"},
+        {bom + "# torvane replay 2\ntick\n", 1, "another recording format"},
+        {"#  torvane  replay  10\n", 1, "another recording format"},
+        {"# torvane replay\n", 1, "another recording format"},
+        {"tick\nkey -5 0\n", 2, "not a script line"},
+        {"tick\ntick\nkey 90 -1\n", 3, "not a script line"},
+        {"key +90 0\n", 1, "not a script line"},
+    };
+    for (const auto& c : cases) {
+        const SimRun sim = RunText(c.text);
+        std::string error;
+        const auto replay = ReadReplay(c.text, error);
+        if (c.bad_line == 0) {
+            EXPECT_EQ(sim.status, 0) << QuoteLine(c.text) << ": " << sim.err;
+            EXPECT_TRUE(replay) << QuoteLine(c.text) << ": " << error;
+            continue;
+        }
+        const std::string line = "line " + std::to_string(c.bad_line);
+        EXPECT_EQ(sim.status, 2) << QuoteLine(c.text);
+        EXPECT_EQ(sim.err.rfind("torvane-sim: " + line + ": ", 0), 0u) << sim.err;
+        EXPECT_NE(sim.err.find(c.says), std::string::npos) << sim.err;
+        ASSERT_FALSE(replay) << QuoteLine(c.text);
+        EXPECT_EQ(error.rfind(line + " is ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // The refused format line is named, and the one this torvane reads.
+    std::string error;
+    ReadReplay("# torvane replay 2\n", error);
+    EXPECT_EQ(error,
+              "line 1 is the format line of another recording format than this torvane reads (# torvane replay 1): "
+              "\"# torvane replay 2\"");
+}
+
 // Standard output that refuses to be written (a full disk, > /dev/full).
 TEST(TorvaneSim, AFailedWriteIsAnErrorNotSuccess) {
     struct Full : std::streambuf {

@@ -189,6 +189,29 @@ def case_scale(n):
     in_display(body, screen="1600x1000")
 
 
+def case_scale_lowered(n):
+    """--scale N too large for a 1024x768 screen: the window opens at the largest scale that fits (2),
+    drawn at that scale, and one line says so."""
+    n = int(n)
+
+    def body(x):
+        play = Play(x, "--scale", str(n))
+        try:
+            wid = x.wait_window("Torvane", 10, play.game)
+            size = (CLIENT[0] * 2, CLIENT[1] * 2)
+            check(x.geometry(wid)[2:] == size, f"the window is {x.geometry(wid)[2:]} at --scale {n}, not {size}")
+            play.game.wait_ticks(3, 1, 15)
+            script, shot = still_shot(play.recording, lambda: x.grab(wid))
+            factor, _, _ = compare(shot, script, f"--scale {n} lowered")
+            check(factor == 2, f"drawn at scale {factor}")
+            err = play.game.stderr()
+            check(err == f"torvane: --scale {n} does not fit the screen's work area: the window opens at 2, the"
+                         " largest scale that fits\n", f"standard error is {err!r}")
+        finally:
+            play.close()
+    in_display(body, screen="1024x768")
+
+
 def case_backdrop(n):
     """While the GAME OVER box is up the game cannot draw; the server repaints its scaled window."""
     n = int(n)
@@ -319,6 +342,7 @@ def case_fullscreen_no_wm():
 
 CASES = {
     "scale": case_scale,              # ARG: N
+    "scale-lowered": case_scale_lowered,  # ARG: N, more than fits 1024x768
     "backdrop": case_backdrop,        # ARG: N
     "default": case_default,
     "bad-scale": case_bad_scale,

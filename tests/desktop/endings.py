@@ -15,6 +15,7 @@ Paths come from the environment as for e2e.py, and RENDER_STATE and
 RENDER_BOX (the renderer's pictures of a game state and of the box).
 """
 
+import concurrent.futures
 import os
 import re
 import resource
@@ -266,42 +267,76 @@ def case_click_flood():
 
 
 def case_out_of_memory():
-    """Start-up with less and less memory: each run plays (and is closed), or prints one line and ends with 1."""
+    """Start-up under every address-space limit from the least at which the game plays down to where the
+    dynamic loader gives up: each run plays (and is closed), or prints one line, "torvane: out of memory...",
+    and ends with 1. The limits follow the program's own size, so a larger build (RelWithDebInfo, a release
+    built elsewhere) is tried over its own range, a page at a time; and twice, with the C library's heap
+    growing in its usual steps and in the least it can, so that another allocation is the one that finds
+    the limit each time (as it is in another build, or on another system)."""
     if os.environ.get("TORVANE_SANITIZED") == "1":
         print("skipped: a sanitizer build reserves more address space than any limit here allows")
         sys.exit(SKIP)
+    page = resource.getpagesize()
     x = XServer()
     try:
         with tempfile.TemporaryDirectory() as d:
             replay = os.path.join(d, "close")
             with open(replay, "w") as f:
                 f.write("# torvane replay 1\nclose\n")
-            outcomes = {}
-            before_main = 0
-            limit = 48 << 20
-            while limit > 8 << 20:
-                lim = limit
-                r = subprocess.run([tool("TORVANE"), "--replay", replay], env=x.env, capture_output=True, timeout=20,
-                                   preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (lim, lim)))
-                err = r.stderr.decode(errors="replace")
+
+            for heap in ({}, {"GLIBC_TUNABLES": "glibc.malloc.top_pad=0"}):
+                every_limit(replay, dict(x.env, **heap), page)
+    finally:
+        x.close()
+
+
+# How a program ends when memory runs out before main: in the C++ library's
+# own start-up, or in the libraries' static objects (CLI11's validators).
+BEFORE_MAIN = ("terminate called without an active exception\n",
+               "terminate called after throwing an instance of 'std::bad_alloc'\n  what():  std::bad_alloc\n")
+
+
+def every_limit(replay, env, page):
+    def start(limit):
+        r = subprocess.run([tool("TORVANE"), "--replay", replay], env=env, capture_output=True, timeout=30,
+                           preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        return limit, r.returncode, r.stderr.decode(errors="replace")
+
+    def plays(limit):
+        _, status, err = start(limit)
+        return status == 0 and err == ""
+
+    # The least limit at which the game plays: the program's own size.
+    low, high = 8 << 20, 1 << 30
+    check(plays(high), f"the game does not play even with {high >> 20} MiB")
+    while high - low > page:
+        middle = (low + high) // 2 // page * page
+        if plays(middle):
+            high = middle
+        else:
+            low = middle
+    outcomes = {"played": high}
+    before_main = 0
+    limit = high + (256 << 10)
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        while before_main < 8:
+            check(limit > 8 << 20, "the game started with less than 8 MiB: the limit is not applied")
+            batch = [limit - i * page for i in range(16)]
+            limit = batch[-1] - page
+            for lim, status, err in pool.map(start, batch):
                 lines = err.splitlines()
-                if r.returncode == 127 or (r.returncode == -signal.SIGABRT and
-                                           err == "terminate called without an active exception\n"):
+                if status == 127 or (status == -signal.SIGABRT and err in BEFORE_MAIN):
                     # The dynamic loader, or the C++ library's start-up before
                     # main, ran out: none of the game's code had run yet.
                     before_main += 1
-                    if before_main >= 8:
-                        break
-                else:
-                    check((r.returncode == 0 and err == "") or
-                          (r.returncode == 1 and len(lines) == 1 and lines[0].startswith("torvane: ")),
-                          f"with {lim >> 10} KiB: exit status {r.returncode}, standard error {err!r}")
-                    outcomes[lines[0] if lines else "played"] = lim
-                limit -= max(limit // 256, 32 << 10)
-            check("played" in outcomes, "the game never started, even with the most memory")
-            check(len(outcomes) >= 3, f"too few of the game's own outcomes were reached: {sorted(outcomes)}")
-    finally:
-        x.close()
+                    continue
+                before_main = 0
+                check((status == 0 and err == "") or
+                      (status == 1 and len(lines) == 1 and lines[0].startswith("torvane: out of memory")),
+                      f"with {lim >> 10} KiB: exit status {status}, standard error {err!r}")
+                outcomes.setdefault(lines[0] if lines else "played", lim)
+    print(f"plays from {high >> 10} KiB; outcomes: {outcomes}")
+    check(len(outcomes) >= 3, f"too few of the game's own outcomes were reached: {sorted(outcomes)}")
 
 
 CASES = {

@@ -243,6 +243,109 @@ def case_disk_full():
         os.rmdir(mnt)
 
 
+def case_unwritable_record(kind):
+    """A recording that could never be written is refused before the display starts (exit 2, not the 1 of a
+    game without a display), in one line naming the file; no file is made."""
+    d = Folder()
+    mnt = None
+    if kind == "proc" and os.geteuid() != 0:
+        raise Skip("only root may open /proc/version for writing")
+    try:
+        if kind == "full-disk":
+            mnt = tempfile.mkdtemp()
+            r = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8k", "tmpfs", mnt], capture_output=True)
+            if r.returncode != 0:
+                os.rmdir(mnt)
+                mnt = None
+                raise Skip(f"cannot mount a small tmpfs here: {r.stderr.decode().strip()}")
+            fd = os.open(os.path.join(mnt, "fill"), os.O_WRONLY | os.O_CREAT)
+            try:
+                while os.write(fd, b"\0" * 512):
+                    pass
+            except OSError:
+                pass  # the disk is full
+            finally:
+                os.close(fd)
+        target, named, says = {
+            "empty": ("", '--record ""', "empty"),
+            "dev-full": ("/dev/full", "--record /dev/full", "No space left on device"),
+            "proc": ("/proc/version", "--record /proc/version", "cannot write it"),
+            "full-disk": (mnt and os.path.join(mnt, "new.rec"), mnt and f"--record {mnt}/new.rec",
+                          "No space left on device"),
+        }[kind]
+        r = run(["--record", target], cwd=d.path, timeout=10)
+        one_line(r, 2, "torvane: " + named + ": ", says)
+        d.unchanged()
+        if mnt:
+            check(os.listdir(mnt) == ["fill"], f"files made on the full disk: {sorted(os.listdir(mnt))}")
+    finally:
+        if mnt:
+            subprocess.run(["umount", mnt])
+            os.rmdir(mnt)
+
+
+def read_then_close(proc, n):
+    """Reads n bytes of the game's standard output, then closes the pipe as `head -c N` does."""
+    got = b""
+    while len(got) < n:
+        chunk = os.read(proc.stdout.fileno(), n - len(got))
+        check(chunk, f"the game's output ended after {len(got)} bytes")
+        got += chunk
+    proc.stdout.close()
+
+
+def case_broken_pipe(what):
+    """A recording or the tick log written into a pipe whose reader goes away: one line, the game plays on to
+    its end (the replay's close) unrecorded, and the exit status is 1, not death by SIGPIPE."""
+    d = Folder()
+    replay, record, log = d.join("in.rec"), d.join("game.rec"), d.join("ticks")
+    events = ["tick"] * 30 + ["key 65 0", "tick", "close"]
+    with open(replay, "w") as f:
+        f.write(FORMAT + "\n".join(events) + "\n")
+    x = XServer()
+    try:
+        env = {k: v for k, v in x.env.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        if what == "record":
+            args, env["TORVANE_TICK_LOG"], line = (
+                ["--replay", replay, "--record", "/dev/stdout"], log,
+                "torvane: cannot write the recording any further: Broken pipe; the game goes on unrecorded")
+        else:
+            args, env["TORVANE_TICK_LOG"], line = (
+                ["--replay", replay, "--record", record], "/dev/stdout",
+                "torvane: cannot write the tick log any further: Broken pipe; the game goes on without it")
+        proc = subprocess.Popen([tool("TORVANE"), *args], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            read_then_close(proc, 30 if what == "record" else 10)
+            status = proc.wait(20)
+            err = proc.stderr.read().decode(errors="replace")
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+    finally:
+        x.close()
+    check(status == 1, f"exit status {status}, not 1; it printed {err!r}")
+    check(err == line + "\n", f"standard error is {err!r}, not the one line {line!r}")
+    if what == "record":
+        ticks = [l for l in open(log) if l.startswith("tick ")]
+        check(len(ticks) == 31, f"the game handled {len(ticks)} ticks, not the replay's 31: it did not play on")
+    else:
+        lines = [l.strip() for l in open(record) if l.strip() and not l.startswith("#")]
+        check(lines == events, f"the recording holds {len(lines)} events, not the replay's {len(events)}")
+
+
+def case_full_output(what):
+    """--help and --version into a full disk: the text was not written, so exit 1 with one line saying so."""
+    program, option = what.split("-")
+    program = {"torvane": "TORVANE", "sim": "TORVANE_SIM"}[program]
+    with open("/dev/full", "wb") as full:
+        r = subprocess.run([tool(program), f"--{option}"], stdin=subprocess.DEVNULL, stdout=full,
+                           stderr=subprocess.PIPE, timeout=10)
+    one_line(r, 1, "torvane-sim: " if program == "TORVANE_SIM" else "torvane: ", "standard output",
+             "No space left on device")
+
+
 def case_first_present():
     """The tick log's first present comes after start-up, once the frame is drawn."""
     x = XServer()
@@ -306,6 +409,9 @@ CASES = {
     "stderr-closed": case_stderr_closed,
     "disk-full": case_disk_full,
     "first-present": case_first_present,
+    "unwritable-record": case_unwritable_record,  # ARG: empty, dev-full, proc, full-disk
+    "broken-pipe": case_broken_pipe,     # ARG: record or tick-log
+    "full-output": case_full_output,     # ARG: torvane-help, torvane-version, sim-help, sim-version
     "sim": case_sim,                     # ARG: what torvane-sim is given
     "sim-stdin-closed": case_sim_stdin_closed,
 }

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -232,6 +234,32 @@ TEST_F(GameFiles, AFullDiskCutsTheRecordingBackToWholeLines) {
     EXPECT_EQ(text, whole) << "not cut back to the last whole line";
     recorder.Write(TickEvent{});  // nothing more once it has failed
     EXPECT_EQ(Read(dir / "cut.rec"), whole);
+}
+
+// The error said of a write cut short by a limit on the file's size is the
+// system's own (EFBIG), not a full disk's.
+TEST_F(GameFiles, AShortWriteReportsTheSystemsReason) {
+    std::string error;
+    auto file = RecordingFile::Check((dir / "limit.rec").string(), error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_TRUE(file->Begin(error)) << error;
+    const std::size_t begun = Read(dir / "limit.rec").size();
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    const rlimit limit{begun + 12, old_limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool first = file->Append("key 90 0\n");
+    errno = 0;
+    const bool second = file->Append("key 90 0\n");
+    const int reason = errno;
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(reason, EFBIG) << std::strerror(reason);
+    EXPECT_EQ(Read(dir / "limit.rec").size(), begun + 9) << "not cut back to the last whole line";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,17 +29,17 @@ class ScriptLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ScriptLines, ReadOrRefused) { EXPECT_EQ(ParseScriptLine(GetParam().line).has_value(), GetParam().ok); }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScriptLines,
-                         ::testing::Values(LineCase{"tick", true}, LineCase{"  tick\t", true}, LineCase{"tick\r", true},
-                                           LineCase{"", true}, LineCase{"   ", true}, LineCase{"key 90", true},
-                                           LineCase{"key 90 1", true}, LineCase{"key -32768 32767", true},
-                                           LineCase{"key +90", true}, LineCase{"close", true}, LineCase{"Tick", false},
-                                           LineCase{"tick 1", false}, LineCase{"ticks", false}, LineCase{"key", false},
-                                           LineCase{"key z", false}, LineCase{"key 32768", false},
-                                           LineCase{"key 90 1 2", false}, LineCase{"key 9x", false},
-                                           LineCase{"key 0x5A", false}, LineCase{"key 90.0", false},
-                                           LineCase{"key --90", false}, LineCase{"close now", false},
-                                           LineCase{"# comment", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptLines,
+    ::testing::Values(LineCase{"tick", true}, LineCase{"  tick\t", true}, LineCase{"tick\r", true}, LineCase{"", true},
+                      LineCase{"   ", true}, LineCase{"key 90", true}, LineCase{"key 90 1", true},
+                      LineCase{"key 0 32767", true}, LineCase{"key -5 0", false}, LineCase{"key 90 -1", false},
+                      LineCase{"key +90", false}, LineCase{"key 90 +0", false}, LineCase{"key -0", false},
+                      LineCase{"close", true}, LineCase{"Tick", false}, LineCase{"tick 1", false},
+                      LineCase{"ticks", false}, LineCase{"key", false}, LineCase{"key z", false},
+                      LineCase{"key 32768", false}, LineCase{"key 90 1 2", false}, LineCase{"key 9x", false},
+                      LineCase{"key 0x5A", false}, LineCase{"key 90.0", false}, LineCase{"key --90", false},
+                      LineCase{"close now", false}, LineCase{"# comment", true}));
 
 TEST(ScriptLines, KeyFieldsAreRead) {
     const auto e = ParseScriptLine("key 90 4");
@@ -111,7 +112,11 @@ TEST(QuoteName, EscapesWhatATerminalWouldActOn) {
         {"J\xc3\xbcrgen \xe3\x83\xaa\xe3\x83\x97\xe3\x83\xac\xe3\x82\xa4.txt",
          "J\xc3\xbcrgen \xe3\x83\xaa\xe3\x83\x97\xe3\x83\xac\xe3\x82\xa4.txt"},
         {"x\n\x1b[31m", "x\\x0a\\x1b[31m"},
+#ifdef _WIN32
+        {"C:\\rec\\x.txt", "C:\\rec\\x.txt"},  // the folder separator, as typed
+#else
         {"a\\b", "a\\\\b"},
+#endif
         {"\xc2\x9b"
          "2J",
          "\\xc2\\x9b2J"},                     // a C1 control, as UTF-8
@@ -121,6 +126,24 @@ TEST(QuoteName, EscapesWhatATerminalWouldActOn) {
         {"\x7f", "\\x7f"},
     };
     for (const auto& [name, quoted] : cases) EXPECT_EQ(QuoteName(name), quoted) << QuoteLine(name);
+}
+
+// Windows reads these names as devices, in any folder and with any
+// extension; elsewhere they are files like any other.
+TEST(DeviceName, WindowsDevicesAreNoFiles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\rec\\con", "con"},  {"NUL", "NUL"},        {"com1.txt", "com1.txt"}, {"d/LPT9", "LPT9"},
+        {"aux .rec", "aux .rec"}, {"C:prn", "prn"},      {"conout$", "conout$"},   {"console", nullptr},
+        {"com10", nullptr},       {"game.rec", nullptr}, {"nul/x.rec", nullptr},   {"COM", nullptr},
+    };
+    for (const auto& [name, device] : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(DeviceName(name), device ? std::optional<std::string>(device) : std::nullopt) << name;
+#else
+        EXPECT_EQ(DeviceName(name), std::nullopt) << name;
+        (void)device;
+#endif
+    }
 }
 
 }  // namespace

@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
     session.Start(now);
     std::string line;
     for (long number = 1; !session.ended() && std::getline(std::cin, line); ++number) {
-        const auto event = ParseScriptLine(line);
+        std::string unread;
+        const auto event = ReadScriptLine(line, number, unread);
         if (!event) {
-            std::cerr << "render-state: line " << number << ": \"" << QuoteLine(line) << "\"\n";
+            std::cerr << "render-state: line " << number << ": " << unread << ": \"" << QuoteLine(line) << "\"\n";
             return 2;
         }
         if (const auto why = PlayScriptEvent(session, *event, now)) {

@@ -25,7 +25,7 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(here, "..", "window"))
+sys.path.insert(0, os.path.join(here, "..", "desktop"))
 from e2e import Game, XServer, reach_tick  # noqa: E402
 from page_test import Page, base64url, play_to_end, save_recording, script_events, sim_trace, watch_to_end  # noqa: E402
 from replay import end_with_box  # noqa: E402

@@ -370,6 +370,29 @@ def case_scale(n):
         wine.close()
 
 
+def case_scale_lowered():
+    """--scale 3 and 8 on a 1024x768 screen: the window opens at the largest scale that fits (2), drawn at
+    that scale, and one line says so (the rule on X11 too)."""
+    for n in (3, 8):
+        wine = Wine("1024x768")
+        game = None
+        try:
+            game = Game(wine, "--scale", str(n))
+            wait_window(wine, "Torvane", 20, game)
+            game.wait_ticks(1, 2, 10)
+            client = rect(probe(wine, "Torvane")["client"])
+            check(client[2:] == (CLIENT[0] * 2, CLIENT[1] * 2), f"client area is {client[2:]} at --scale {n}")
+            shot_of_state(wine, game, client, scale=2)
+            err = game.stderr().replace("\r\n", "\n")
+            line = (f"torvane: --scale {n} does not fit the screen's work area: the window opens at 2, the largest"
+                    " scale that fits\n")
+            check(err == line, f"--scale {n}: standard error is {err!r}, not {line!r}")
+        finally:
+            if game:
+                game.close()
+            wine.close()
+
+
 # With no --scale the window follows the monitor's DPI, as Wine reports it
 # from the registry (either key works): 192 dpi is 2; 288 dpi would be 3,
 # too large for a 1024x768 screen, so 2; --scale wins over the DPI.
@@ -428,6 +451,7 @@ CASES = {
     "replay": case_replay,
     "scale-2": lambda: case_scale(2),
     "scale-3": lambda: case_scale(3),
+    "scale-lowered": case_scale_lowered,
     "dpi": case_dpi,
     "bad-scale": case_bad_scale,
 }

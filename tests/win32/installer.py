@@ -5,6 +5,8 @@
     installer.py installer  the installer under Wine: installed silently, the
                             game started from its Start-menu shortcut, and
                             uninstalled silently, leaving nothing behind
+    installer.py running    uninstalled while the game runs: refused, nothing
+                            removed; then closed, uninstalled whole
     installer.py licence    the installer started as a player starts it: its
                             second page shows the MIT licence
     installer.py zip        the portable zip: the game, its read-me and its
@@ -127,6 +129,46 @@ def main():
         wine.close()
 
 
+def game_running():
+    """Uninstalled while the game runs: the uninstaller refuses with status 2 and removes nothing, neither
+    the files nor the shortcut nor the entry among the installed programs; once the game is closed it
+    removes everything."""
+    # A folder with no space in its name: _?= takes the rest of the command line unquoted.
+    folder = "C:\\Torvane"
+    wine = Wine()
+    try:
+        files_before = files(wine)
+        r = wine.run(tool("SETUP_EXE"), "/S", "/D=" + folder, capture_output=True, timeout=120)
+        check(r.returncode == 0, f"the installer exited {r.returncode}")
+        wine.wait_server()
+        game = Process(subprocess.Popen(["wine", "start", "/wait", "/d", folder, folder + "\\torvane.exe"],
+                                        env=wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL))
+        wait_window(wine, "Torvane", 20, game)
+        installed = files(wine)
+        check(os.path.isfile(wine.unix_path(SHORTCUT)), "the installer made no shortcut")
+        # Run in place (_?=), as NSIS says a caller that wants the uninstaller's status must.
+        r = wine.run(wine.unix_path(folder + "\\Uninstall.exe"), "/S", "_?=" + folder, capture_output=True,
+                     timeout=120)  # in place: done when it returns
+        check(r.returncode == 2, f"the uninstaller exited {r.returncode} while the game ran, not 2")
+        gone = sorted(installed - files(wine))
+        check(not gone, f"the uninstaller removed {gone} while the game ran")
+        check(game.poll() is None, "the game ended")
+        wine.x_run("xdotool", "search", "--name", "^Torvane$", "windowfocus", "--sync")
+        wine.x_run("xdotool", "key", "alt+F4")
+        check(game.proc.wait(10) == 0, f"the game exited {game.proc.returncode}")
+        wine.wait_server()
+        check(UNINSTALL_KEY in registry(wine), "the uninstaller removed the uninstall entry while the game ran")
+        r = wine.run(wine.unix_path(folder + "\\Uninstall.exe"), "/S", capture_output=True, timeout=120)
+        check(r.returncode == 0, f"the uninstaller exited {r.returncode} once the game was closed")
+        wine.wait_server()
+        left = sorted(files(wine) - files_before)
+        check(not left, f"the uninstaller left {left} once the game was closed")
+        check(UNINSTALL_KEY not in registry(wine), "the uninstaller left the uninstall entry")
+    finally:
+        wine.close()
+
+
 SETUP_TITLE = "Torvane Setup"
 
 
@@ -174,4 +216,4 @@ def zip_package():
 
 
 if __name__ == "__main__":
-    testkit.main({"installer": main, "licence": licence_page, "zip": zip_package})
+    testkit.main({"installer": main, "running": game_running, "licence": licence_page, "zip": zip_package})

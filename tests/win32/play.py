@@ -17,6 +17,8 @@ Paths come from the environment as for e2e.py, and XINPUT_DLL (the stand-in),
 TORVANE_LINUX_SIM (a Linux torvane-sim, for the cross-backend case).
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import shutil
@@ -192,6 +194,64 @@ def case_pad_hot_plug():
     run_case(body)
 
 
+class OtherWindow:
+    """Another program's window on the game's screen, given the focus as a player's click on it would."""
+
+    def __init__(self, wine):
+        x11 = self.x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = x11.XOpenDisplay(wine.env["DISPLAY"].encode())
+        check(self.display, "cannot open the X display")
+        self.window = x11.XCreateSimpleWindow(self.display, x11.XDefaultRootWindow(self.display), 600, 500, 200, 100,
+                                              0, 0, 0)
+        x11.XMapWindow(self.display, self.window)
+        x11.XFlush(self.display)
+        time.sleep(0.2)
+        wine.x_run("xdotool", "windowfocus", "--sync", str(self.window))
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def case_pad_focus():
+    """A pad plays only the game the player is at: with another window in front its A and Start do
+    nothing; back at the game (a click on it), A punches."""
+    def body(wine):
+        game, pads = game_with_pads(wine)
+        pads.set(0, 0)
+        other = None
+        try:
+            wait_window(wine, "Torvane", 20, game)
+            game.wait_ticks(1, 2, 10)
+            other = OtherWindow(wine)
+            time.sleep(0.3)
+            pads.press(0, PAD_A)
+            pads.press(0, PAD_START)
+            time.sleep(0.5)
+            check(keys_recorded(game) == [], f"the pad played behind another window: {keys_recorded(game)}")
+            check("Torvane" in wine.x.windows() and "Torvane (paused)" not in wine.x.windows(),
+                  "Start paused the game behind another window")
+            wine.x_run("xdotool", "search", "--name", "^Torvane$", "mousemove", "--window", "%1", "200", "100",
+                       "click", "1")
+            time.sleep(0.3)
+            pads.press(0, PAD_A)
+            wait_for("a punch with the game in front", lambda: keys_recorded(game) == ["key 90 0"], 2, game)
+            close_window(wine, game)
+        finally:
+            game.close()
+            if other:
+                other.close()
+    run_case(body)
+
+
 def case_no_xinput():
     """With no XInput DLL at all the game plays from the keyboard, and says nothing about it."""
     def body(wine):
@@ -211,17 +271,19 @@ def case_no_xinput():
 # --- Pause -------------------------------------------------------------------
 
 def case_pause(how):
-    """The Pause key or a pad's Start: no tick while paused, the title says so,
-    the same again resumes; nothing of it is recorded."""
+    """The Pause key (alone or with a modifier: Ctrl+Pause is Windows' Break) or a pad's Start: no tick
+    while paused, the title says so, the same again resumes; the Pause key is never recorded, nor the
+    game given it."""
     def body(wine):
         game, pads = game_with_pads(wine)
         pads.set(0, 0)
 
         def toggle():
-            if how == "key":
-                wine.x_run("xdotool", "key", "Pause")
-            else:
+            if how == "start":
                 pads.press(0, PAD_START)
+            else:
+                wine.x_run("xdotool", "search", "--name", "^Torvane", "windowfocus", "--sync")
+                wine.x_run("xdotool", "key", how)
 
         try:
             wait_window(wine, "Torvane", 20, game)
@@ -234,7 +296,11 @@ def case_pause(how):
             toggle()
             wait_window(wine, "Torvane", 3, game)
             wait_for("a tick after resuming", lambda: ticks(game) > stopped, 2, game)
-            check(keys_recorded(game) == [], f"the pause was recorded: {keys_recorded(game)}")
+            # A modifier is a key of its own, which the game gets (key 17 2 for Ctrl), but not while it is
+            # paused: the first press's only.
+            modifiers = {"ctrl+Pause": ["key 17 2"], "shift+Pause": ["key 16 1"], "alt+Pause": ["key 18 4"]}
+            want = modifiers.get(how, [])
+            check(keys_recorded(game) == want, f"{how} was recorded as {keys_recorded(game)}, not {want}")
             close_window(wine, game)
         finally:
             game.close()
@@ -364,6 +430,33 @@ def case_no_console():
     run_case(body)
 
 
+NAME_CASES = [
+    # (arguments, what the one line says)
+    (["--record", "C:\\no-such\\folder\\x.rec"], "torvane: --record C:\\no-such\\folder\\x.rec: cannot write it"),
+    (["--replay", "C:\\no-such\\x.rec"], "torvane: --replay C:\\no-such\\x.rec: cannot read it"),
+    (["--record", "C:\\rec\\con"], 'torvane: --record C:\\rec\\con: "con" is the name of a Windows device'),
+    (["--record", "NUL"], 'torvane: --record NUL: "NUL" is the name of a Windows device'),
+    (["--record", "aux.txt"], 'torvane: --record aux.txt: "aux.txt" is the name of a Windows device'),
+    (["--replay", "COM1"], 'torvane: --replay COM1: "COM1" is the name of a Windows device'),
+]
+
+
+def case_names():
+    """Names in error lines are printed as typed, one backslash each; a device's name (CON, NUL, COM1...)
+    is refused as such, exit 2, before any window."""
+    def body(wine):
+        before = sorted(os.listdir(wine.dir))
+        for args, says in NAME_CASES:
+            r = wine.run(tool("TORVANE_EXE"), *args, capture_output=True, cwd=wine.dir, stdin=subprocess.DEVNULL,
+                         timeout=30)
+            err = r.stderr.decode("utf-8", errors="replace").replace("\r\n", "\n")
+            check(r.returncode == 2, f"{args}: exit status {r.returncode}, not 2: {err!r}")
+            check(err.count("\n") == 1 and err.startswith(says), f"{args}: the line is {err!r}, not {says!r}...")
+        check("Torvane" not in wine.x.windows(), "a window opened")
+        check(sorted(os.listdir(wine.dir)) == before, f"files made: {sorted(os.listdir(wine.dir))}")
+    run_case(body)
+
+
 def case_unicode_names():
     """Names outside the ANSI code page reach the game as typed: a missing one is
     named in UTF-8, a recording is written under its own name and replays."""
@@ -431,7 +524,12 @@ CASES = {
     "pad-xinput9": lambda: case_pad("xinput9_1_0.dll"),
     "pad-hot-plug": case_pad_hot_plug,
     "no-xinput": case_no_xinput,
-    "pause-key": lambda: case_pause("key"),
+    "pad-focus": case_pad_focus,
+    "pause-key": lambda: case_pause("Pause"),
+    "pause-ctrl": lambda: case_pause("ctrl+Pause"),
+    "pause-shift": lambda: case_pause("shift+Pause"),
+    "pause-alt": lambda: case_pause("alt+Pause"),
+    "names": case_names,
     "pause-start": lambda: case_pause("start"),
     "fullscreen": case_fullscreen,
     "alt-enter": case_alt_enter,
