@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The programs the build runs on the build machine: the glyph converter, the
-# icon scaler and the icon packer. A native build builds them as part of
+# icon scaler, the icon packer and the catalogue converter. A native build builds them as part of
 # itself. A cross build cannot run what it compiles, so it builds them once
 # more for the build machine, with the build machine's compiler, as a small
 # project of their own (tools/build_tools), and uses them under the same
@@ -8,7 +8,7 @@
 
 include_guard(GLOBAL)
 
-set(torvane_build_tools pcf2cpp scale_icon make_ico)
+set(torvane_build_tools pcf2cpp scale_icon make_ico po2cpp)
 
 if(CMAKE_CROSSCOMPILING)
     include(ExternalProject)
@@ -23,9 +23,10 @@ if(CMAKE_CROSSCOMPILING)
         BUILD_ALWAYS ON
         BUILD_BYPRODUCTS ${torvane_build_tools_dir}/pcf2cpp/pcf2cpp
                          ${torvane_build_tools_dir}/scale_icon/torvane-scale-icon
-                         ${torvane_build_tools_dir}/make_ico/torvane-make-ico)
+                         ${torvane_build_tools_dir}/make_ico/torvane-make-ico
+                         ${torvane_build_tools_dir}/po2cpp/po2cpp)
     foreach(tool pcf2cpp:pcf2cpp/pcf2cpp torvane-scale-icon:scale_icon/torvane-scale-icon
-                 torvane-make-ico:make_ico/torvane-make-ico)
+                 torvane-make-ico:make_ico/torvane-make-ico po2cpp:po2cpp/po2cpp)
         string(REPLACE ":" ";" parts "${tool}")
         list(GET parts 0 name)
         list(GET parts 1 path)

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Installing the game: the program with its version record, its manual
-# page, the desktop entry, the icon theme's icons, the AppStream metainfo,
+# page (in English and in Japanese), the desktop entry, the icon theme's icons, the AppStream metainfo,
 # the copyright file and the changelog, and the Debian package built from
 # all of it with CPack.
 
@@ -69,12 +69,17 @@ set(TORVANE_MANUAL ${torvane_generated}/torvane.6)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/torvane.6.in ${TORVANE_MANUAL} @ONLY)
 torvane_gzip(${TORVANE_MANUAL} ${TORVANE_MANUAL}.gz)
 install(FILES ${TORVANE_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The same page in Japanese, where man -L ja (or a Japanese locale) finds it.
+set(TORVANE_MANUAL_JA ${torvane_generated}/ja/torvane.6)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/torvane.ja.6.in ${TORVANE_MANUAL_JA} @ONLY)
+torvane_gzip(${TORVANE_MANUAL_JA} ${TORVANE_MANUAL_JA}.gz)
+install(FILES ${TORVANE_MANUAL_JA}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man6)
 
 set(TORVANE_DEBIAN_CHANGELOG ${torvane_generated}/changelog)
 torvane_write_debian_changelog(${TORVANE_CHANGELOG} torvane "${TORVANE_MAINTAINER}" ${TORVANE_DEBIAN_CHANGELOG})
 torvane_gzip(${TORVANE_DEBIAN_CHANGELOG} ${TORVANE_DEBIAN_CHANGELOG}.gz)
 install(FILES ${TORVANE_DEBIAN_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-add_custom_target(torvane_docs ALL DEPENDS ${TORVANE_MANUAL}.gz ${TORVANE_DEBIAN_CHANGELOG}.gz)
+add_custom_target(torvane_docs ALL DEPENDS ${TORVANE_MANUAL}.gz ${TORVANE_MANUAL_JA}.gz ${TORVANE_DEBIAN_CHANGELOG}.gz)
 
 # --- Icons -------------------------------------------------------------------
 # assets/icon.png is the 32x32 icon; the larger sizes are whole-number

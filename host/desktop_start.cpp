@@ -10,9 +10,12 @@
 #include <ostream>
 #include <utility>
 
+#include "host/catalogue.h"
 #include "host/files.h"
+#include "host/language.h"
 #include "host/player_files.h"
 #include "host/tick_log.h"
+#include "host/warn.h"
 #include "ui/frame_pictures.h"
 
 namespace torvane {
@@ -26,7 +29,8 @@ constexpr int kErrorStyle = 16;
 // failure, said on standard error.
 int AllWritten(int status, std::ostream& out, std::ostream& err) {
     if (status != 0 || out.flush()) return status;
-    err << "torvane: cannot write to standard output: " << std::strerror(errno) << "\n" << std::flush;
+    const std::string why = ErrnoText(errno);
+    err << "torvane: " << Tr("cannot write to standard output: {why}", {{"why", why}}) << "\n" << std::flush;
     return 1;
 }
 
@@ -35,17 +39,16 @@ int AllWritten(int status, std::ostream& out, std::ostream& err) {
 void DesktopBackend::ShowMessage(const std::string& prompt, int style, const std::string& title) {
     std::string why;
     if (!ShowBox(title, prompt, style, why))
-        std::fprintf(stderr, "torvane: cannot show the message box (%s): %s: %s\n", why.c_str(), title.c_str(),
-                     prompt.c_str());
+        Warn(Tr("cannot show the message box ({why}): {title}: {text}",
+                {{"why", why}, {"title", title}, {"text", prompt}}));
 }
 
 void DesktopBackend::ReportError(const std::string& message) {
-    std::fprintf(stderr, "torvane: %s\n", message.c_str());
-    std::fflush(stderr);
-    const std::string title = session_->runtime().form().Caption() + ": error";
+    Warn(message);
+    // The game's caption, and "error" in the player's language.
+    const std::string title = Tr("{title}: error", {{"title", session_->runtime().form().Caption()}});
     std::string why;
-    if (!ShowBox(title, message, kErrorStyle, why))
-        std::fprintf(stderr, "torvane: cannot show the message box: %s\n", why.c_str());
+    if (!ShowBox(title, message, kErrorStyle, why)) Warn(Tr("cannot show the message box: {why}", {{"why", why}}));
 }
 
 void DesktopBackend::KeyDown(KeyPlace place, std::optional<std::int16_t> code, std::int16_t shift) {
@@ -63,8 +66,9 @@ namespace {
 
 int PrintBestScores(const CommandLine& options, const PlayerFilePlaces& places, std::ostream& out, std::ostream& err) {
     if (options.no_settings || !places.scores) {
-        out << (options.no_settings ? "No best scores are kept with --no-settings.\n"
-                                    : "No best scores are kept: there is no home folder to keep them in.\n");
+        out << (options.no_settings ? Tr("No best scores are kept with --no-settings.")
+                                    : Tr("No best scores are kept: there is no home folder to keep them in."))
+            << "\n";
         return 0;
     }
     BestScores table;
@@ -75,14 +79,14 @@ int PrintBestScores(const CommandLine& options, const PlayerFilePlaces& places, 
         if (auto parsed = BestScores::Parse(text, why)) {
             table = std::move(*parsed);
         } else {
-            err << "torvane: best scores " << QuoteName(*places.scores) << ": " << why << "\n";
+            err << "torvane: " << BestScoresLine(*places.scores, why) << "\n";
             return 1;
         }
-    } else if (read == SmallFile::kFailed) {
-        err << "torvane: best scores " << QuoteName(*places.scores) << ": " << why << "\n";
+    } else if (read == SmallFile::kFailed || read == SmallFile::kUnreadable) {
+        err << "torvane: " << BestScoresLine(*places.scores, why) << "\n";
         return 1;
     }
-    out << "Best scores (" << QuoteName(*places.scores) << "):\n" << table.Listing();
+    out << Tr("Best scores ({file}):", {{"file", QuoteName(*places.scores)}}) << "\n" << table.Listing();
     return 0;
 }
 
@@ -103,9 +107,9 @@ std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why
     try {
         return std::make_unique<Session>(backend, DecodeFramePicture);
     } catch (const std::bad_alloc&) {
-        why = "out of memory while loading the pictures";
+        why = Tr("out of memory while loading the pictures");
     } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
+        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
     }
     return nullptr;
 }
@@ -130,6 +134,8 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     if (!command_line.options->no_settings) {
         if (const auto path = command_line.options->settings ? command_line.options->settings : places.settings)
             player.Load(*path, err);
+        // The settings' language wins over the system's from here on.
+        SetLanguage(ChooseLanguage(player.saved().language, CurrentLanguage(), OutputShowsJapanese()));
         if (places.scores)
             plan->on_game_over = [&err, path = *places.scores](std::int64_t score) {
                 RecordBestScore(path, score, Today(), err);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -61,12 +63,12 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes, std::str
     const int fd = OpenForReading(path);
     if (fd < 0) {
         if (errno == ENOENT) return SmallFile::kMissing;
-        why = std::string("cannot read it: ") + std::strerror(errno);
-        return SmallFile::kFailed;
+        why = Tr("cannot read it: {why}", {{"why", ErrnoText(errno)}});
+        return SmallFile::kUnreadable;
     }
     if (!IsRegularFile(fd)) {
         CloseFile(fd);
-        why = "it is not a file";
+        why = Tr("it is not a file");
         return SmallFile::kFailed;
     }
     char piece[4096];
@@ -75,20 +77,20 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes, std::str
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            why = std::string("cannot read it: ") + std::strerror(errno);
+            why = Tr("cannot read it: {why}", {{"why", ErrnoText(errno)}});
             CloseFile(fd);
-            return SmallFile::kFailed;
+            return SmallFile::kUnreadable;
         }
         text.append(piece, static_cast<std::size_t>(n));
         if (text.size() > max_bytes) {
             CloseFile(fd);
-            why = "it is larger than " + std::to_string(max_bytes) + " bytes";
+            why = Tr("it is larger than {size} bytes", {{"size", std::to_string(max_bytes)}});
             return SmallFile::kFailed;
         }
     }
     CloseFile(fd);
     if (!LooksLikeText(text)) {
-        why = "it is not text";
+        why = Tr("it is not text");
         return SmallFile::kFailed;
     }
     return SmallFile::kRead;
@@ -116,10 +118,8 @@ std::string QuoteName(std::string_view name) {
 }
 
 std::string DeviceNameRefused(std::string_view device) {
-    std::string why = "\"";
-    why += QuoteName(device);
-    why += "\" is the name of a Windows device, not of a file: choose another name";
-    return why;
+    return Tr("\"{device}\" is the name of a Windows device, not of a file: choose another name",
+              {{"device", QuoteName(device)}});
 }
 
 LineReader::LineReader(int fd, std::size_t max_line) : fd_(fd), max_line_(max_line), buffer_(kReadPiece) {}

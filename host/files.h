@@ -96,11 +96,12 @@ std::optional<std::string> EnvironmentValue(const char* name);
 // (Windows); nullopt where it does not.
 std::optional<std::string> ProgramFolder();
 
-// Reads a small file whole. kMissing when there is none; kFailed, with the
-// reason in `why` ("cannot read it: ...", "it is larger than N bytes", "it
-// is not text"), when it cannot be read whole or is not text (UTF-8, no
-// control characters but tabs and line ends).
-enum class SmallFile { kRead, kMissing, kFailed };
+// Reads a small file whole. kMissing when there is none; kUnreadable, with
+// the reason in `why` ("cannot read it: ..."), when the system will not
+// read it; kFailed, with the reason ("it is larger than N bytes", "it is
+// not text"), when it is not a file, is too large or is not text (UTF-8,
+// no control characters but tabs and line ends).
+enum class SmallFile { kRead, kMissing, kUnreadable, kFailed };
 SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& why);
 // Whether `text` is text as ReadSmallFile takes it.
 bool LooksLikeText(std::string_view text);

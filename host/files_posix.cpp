@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 
 unsigned EnsureStandardStreams() {
@@ -116,13 +118,13 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::s
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
     if (!MakeFolders(folder)) {
-        why = "cannot make its folder: " + std::string(std::strerror(errno));
+        why = Tr("cannot make its folder: {why}", {{"why", ErrnoText(errno)}});
         return false;
     }
     const std::string temporary = path + ".new-" + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
-        why = "cannot write in its folder: " + std::string(std::strerror(errno));
+        why = Tr("cannot write in its folder: {why}", {{"why", ErrnoText(errno)}});
         return false;
     }
     bool ok = true;
@@ -137,7 +139,7 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::s
     const int saved = errno;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-    why = "cannot write it: " + std::string(std::strerror(ok ? errno : saved));
+    why = Tr("cannot write it: {why}", {{"why", ErrnoText(ok ? errno : saved)}});
     unlink(temporary.c_str());
     return false;
 }

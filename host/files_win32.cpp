@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -169,13 +171,13 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::s
     const std::size_t slash = path.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
     if (!MakeFolders(folder)) {
-        why = "cannot make its folder: " + std::string(std::strerror(errno));
+        why = Tr("cannot make its folder: {why}", {{"why", ErrnoText(errno)}});
         return false;
     }
     const std::string temporary = path + ".new-" + std::to_string(_getpid());
     const int fd = OpenForWriting(temporary, true);
     if (fd < 0) {
-        why = "cannot write in its folder: " + std::string(std::strerror(errno));
+        why = Tr("cannot write in its folder: {why}", {{"why", ErrnoText(errno)}});
         return false;
     }
     bool ok = true;
@@ -193,9 +195,9 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::s
         MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     if (ok)
-        why = "cannot write it: error " + std::to_string(GetLastError());
+        why = Tr("cannot write it: error {code}", {{"code", std::to_string(GetLastError())}});
     else
-        why = "cannot write it: " + std::string(std::strerror(saved));
+        why = Tr("cannot write it: {why}", {{"why", ErrnoText(saved)}});
     _wunlink(Wide(temporary).c_str());
     return false;
 }

@@ -4,7 +4,17 @@
 #include <exception>
 #include <new>
 
+#include "host/catalogue.h"
+
 namespace torvane {
+namespace {
+
+// The runtime's own words for its errors (runtime/value.cpp), for the
+// catalogue: the box tells them in the player's language.
+constexpr const char* kOutOfMemory = N_("Out of memory");
+[[maybe_unused]] constexpr const char* kRuntimeWords[] = {N_("Overflow"), N_("Division by zero")};
+
+}  // namespace
 
 FormRuntime::FormRuntime(Owner& owner, const PictureLoader& load)
     : owner_(owner), form_(Form1Description(), load), code_(form_, *this) {}
@@ -49,9 +59,9 @@ bool FormRuntime::Raise(Handler handler) {
     } catch (const ProgramEnd&) {
         ended_ = true;
     } catch (const RuntimeError& e) {
-        Fail("Run-time error '" + std::to_string(e.number()) + "': " + e.what());
+        Fail(Tr("Run-time error '{number}': {why}", {{"number", std::to_string(e.number())}, {"why", Tr(e.what())}}));
     } catch (const std::bad_alloc&) {
-        Fail("Run-time error '7': Out of memory");
+        Fail(Tr("Run-time error '{number}': {why}", {{"number", "7"}, {"why", Tr(kOutOfMemory)}}));
     } catch (const std::exception& e) {
         // Nothing the game does should get here; if it does, the program ends
         // as after any runtime error rather than going deaf.

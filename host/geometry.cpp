@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -90,8 +92,10 @@ namespace torvane {
 
 std::string ScaleLoweredLine(int asked, int scale) {
     if (scale >= asked) return "";
-    return "torvane: --scale " + std::to_string(asked) + " does not fit the screen's work area: the window opens at " +
-           std::to_string(scale) + ", the largest scale that fits";
+    return "torvane: " +
+           Tr("--scale {asked} does not fit the screen's work area: the window opens at {scale}, the largest scale "
+              "that fits",
+              {{"asked", std::to_string(asked)}, {"scale", std::to_string(scale)}});
 }
 
 }  // namespace torvane

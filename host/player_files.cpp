@@ -2,10 +2,10 @@
 #include "host/player_files.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 
 namespace torvane {
@@ -16,6 +16,10 @@ std::string Join(const std::string& folder, const char* a, const char* b) {
 }
 
 }  // namespace
+
+std::string BestScoresLine(const std::string& path, const std::string& why) {
+    return Tr("best scores {file}: {why}", {{"file", QuoteName(path)}, {"why", why}});
+}
 
 PlayerFilePlaces DefaultPlayerFilePlaces() {
     PlayerFilePlaces places;
@@ -51,7 +55,9 @@ void PlayerSettings::Load(const std::string& path, std::ostream& err) {
     switch (ReadSmallFile(path, kMaxPlayerFile, text, why)) {
     case SmallFile::kMissing: break;
     case SmallFile::kFailed:
-        err << "torvane: settings " << QuoteName(path) << ": " << why << "; playing on the defaults\n";
+    case SmallFile::kUnreadable:
+        err << "torvane: "
+            << Tr("settings {file}: {why}; playing on the defaults", {{"file", QuoteName(path)}, {"why", why}}) << "\n";
         readable_ = false;
         break;
     case SmallFile::kRead: {
@@ -71,7 +77,8 @@ void PlayerSettings::Save(std::ostream& err) {
         saved_ = changed_;
         return;
     }
-    err << "torvane: settings " << QuoteName(*path_) << ": " << why << "; they are not kept\n";
+    err << "torvane: " << Tr("settings {file}: {why}; they are not kept", {{"file", QuoteName(*path_)}, {"why", why}})
+        << "\n";
 }
 
 bool LoadBestScores(const std::string& path, BestScores& table, std::ostream& err) {
@@ -85,28 +92,30 @@ bool LoadBestScores(const std::string& path, BestScores& table, std::ostream& er
             return true;
         }
         break;
-    case SmallFile::kFailed:
-        // Too large or not text is a file gone wrong; one that cannot be
-        // read at all is left as it is, and not written.
-        if (why.rfind("cannot read", 0) == 0) {
-            err << "torvane: best scores " << QuoteName(path) << ": " << why << "\n";
-            return false;
-        }
-        break;
+    case SmallFile::kUnreadable:
+        // One that cannot be read at all is left as it is, and not written.
+        err << "torvane: " << BestScoresLine(path, why) << "\n";
+        return false;
+    case SmallFile::kFailed: break;  // too large or not text: a file gone wrong
     }
     // Kept aside, never deleted: the player may want it back.
     for (int n = 1; n < 100; ++n) {
         std::string aside = path + ".corrupt";
         if (n > 1) (aside += '-') += std::to_string(n);
         if (RenameNew(path, aside)) {
-            err << "torvane: best scores " << QuoteName(path) << ": " << why << "; kept as " << QuoteName(aside)
-                << ", and a new table starts\n";
+            err << "torvane: "
+                << Tr("best scores {file}: {why}; kept as {aside}, and a new table starts",
+                      {{"file", QuoteName(path)}, {"why", why}, {"aside", QuoteName(aside)}})
+                << "\n";
             return true;
         }
         if (errno != EEXIST) break;
     }
-    err << "torvane: best scores " << QuoteName(path) << ": " << why
-        << ", and it cannot be put aside: " << std::strerror(errno) << "\n";
+    const std::string cause = ErrnoText(errno);
+    err << "torvane: "
+        << Tr("best scores {file}: {why}, and it cannot be put aside: {cause}",
+              {{"file", QuoteName(path)}, {"why", why}, {"cause", cause}})
+        << "\n";
     return false;
 }
 
@@ -115,7 +124,9 @@ void RecordBestScore(const std::string& path, std::int64_t score, const std::str
     if (!LoadBestScores(path, table, err) || !table.Add(score, date)) return;
     std::string why;
     if (!ReplaceFileWhole(path, table.Text(), why))
-        err << "torvane: best scores " << QuoteName(path) << ": " << why << "; this score is not kept\n";
+        err << "torvane: "
+            << Tr("best scores {file}: {why}; this score is not kept", {{"file", QuoteName(path)}, {"why", why}})
+            << "\n";
 }
 
 }  // namespace torvane

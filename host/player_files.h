@@ -61,6 +61,9 @@ private:
     Settings saved_, changed_;
 };
 
+// The line about the best scores at `path`: "best scores FILE: WHY".
+std::string BestScoresLine(const std::string& path, const std::string& why);
+
 // Reads the table at `path`; a file that is not a table is one line on
 // `err`, is renamed aside (to path.corrupt, or .corrupt-2 and on) and a new
 // table starts; one that cannot be read is one line and the table is not

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/catalogue.h"
 #include "runtime/key_codes.h"
 
 namespace torvane {
@@ -172,13 +173,14 @@ std::optional<PunchKeys> PunchKeys::Parse(std::string_view text, std::vector<std
             key.label = static_cast<std::int16_t>(std::toupper(static_cast<unsigned char>(name[4])));
         } else if (const auto place = KeyPlaceFromName(name)) {
             if (KeptByTheProgram(*place)) {
-                problems.push_back(std::string(name) + " is kept for " +
-                                   (*place == kPlacePause ? "Pause" : "Alt+Enter (fullscreen)"));
+                problems.push_back(*place == kPlacePause
+                                       ? Tr("{key} is kept for Pause", {{"key", name}})
+                                       : Tr("{key} is kept for Alt+Enter (fullscreen)", {{"key", name}}));
                 continue;
             }
             key.place = *place;
         } else {
-            problems.push_back(std::string(name) + " is not a key's name");
+            problems.push_back(Tr("{key} is not a key's name", {{"key", name}}));
             continue;
         }
         if (std::find(punch.keys_.begin(), punch.keys_.end(), key) == punch.keys_.end()) punch.keys_.push_back(key);

@@ -5,12 +5,23 @@
 #include <cstring>
 #include <utility>
 
+#include "host/catalogue.h"
 #include "host/files.h"
+#include "host/warn.h"
 
 namespace torvane {
 namespace {
 
-std::string Reason(int error) { return std::string("cannot write it: ") + std::strerror(error); }
+// A line of the file as the error quotes it, in double quotes. (Built
+// piece by piece: GCC 12 warns falsely about "\"" + a string.)
+std::string QuotedLine(std::string_view line) {
+    std::string quoted(1, '"');
+    quoted += QuoteLine(line);
+    quoted += '"';
+    return quoted;
+}
+
+std::string Reason(int error) { return Tr("cannot write it: {why}", {{"why", ErrnoText(error)}}); }
 
 std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& error) {
     CompactReplay replay;
@@ -18,18 +29,20 @@ std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& err
         switch (lines.Next()) {
         case LineReader::Status::kEnd: return replay;
         case LineReader::Status::kError:
-            error = std::string("cannot read it: ") + std::strerror(lines.error());
+            error = Tr("cannot read it: {why}", {{"why", ErrnoText(lines.error())}});
             return std::nullopt;
         case LineReader::Status::kTooLong:
-            error = "line " + std::to_string(lines.number()) + " is longer than " + std::to_string(kMaxScriptLine) +
-                    " bytes: \"" + QuoteLine(lines.line()) + "\"";
+            error = Tr("line {number} is longer than {max} bytes: {line}", {{"number", std::to_string(lines.number())},
+                                                                            {"max", std::to_string(kMaxScriptLine)},
+                                                                            {"line", QuotedLine(lines.line())}});
             return std::nullopt;
         case LineReader::Status::kLine: break;
         }
         std::string why;
         const auto event = ReadScriptLine(lines.line(), lines.number(), why);
         if (!event) {
-            error = "line " + std::to_string(lines.number()) + " is " + why + ": \"" + QuoteLine(lines.line()) + "\"";
+            error = Tr("line {number} is {why}: {line}",
+                       {{"number", std::to_string(lines.number())}, {"why", why}, {"line", QuotedLine(lines.line())}});
             return std::nullopt;
         }
         replay.Add(*event);
@@ -40,7 +53,7 @@ std::optional<CompactReplay> ReadReplayLines(LineReader& lines, std::string& err
 
 std::unique_ptr<RecordingFile> RecordingFile::Check(const std::string& path, std::string& error) {
     if (path.empty()) {
-        error = "the name is empty: give the file to write the game to";
+        error = Tr("the name is empty: give the file to write the game to");
         return nullptr;
     }
     if (const auto device = DeviceName(path)) {
@@ -120,8 +133,8 @@ void Recorder::Write(const ScriptEvent& event) {
     if (line.empty()) return;
     ok_ = WriteLine(line);
     if (!ok_)
-        std::fprintf(stderr, "torvane: cannot write the recording any further: %s; the game goes on unrecorded\n",
-                     std::strerror(errno));
+        Warn(Tr("cannot write the recording any further: {why}; the game goes on unrecorded",
+                {{"why", ErrnoText(errno)}}));
 }
 
 bool Recorder::WriteLine(const std::string& line) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 
 namespace torvane {
@@ -28,10 +29,9 @@ std::optional<BestScores> BestScores::Parse(std::string_view text, std::string& 
         const LineReader::Status status = reader.Next();
         if (status == LineReader::Status::kEnd) break;
         std::string line = reader.line();
-        std::string where = "line ";
-        where += std::to_string(reader.number());
+        const std::string number = std::to_string(reader.number());
         if (status != LineReader::Status::kLine) {
-            why = where + " is too long";
+            why = Tr("line {line} is too long", {{"line", number}});
             return std::nullopt;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -43,16 +43,16 @@ std::optional<BestScores> BestScores::Parse(std::string_view text, std::string& 
         const auto [stop, ec] = std::from_chars(first, end, entry.score);
         if (space == std::string::npos || ec != std::errc() || stop != end || entry.score < 0 ||
             !IsDate(std::string_view(line).substr(space + 1))) {
-            why = where + " is not a score and a date (" + QuoteName(line) + ")";
+            why = Tr("line {line} is not a score and a date ({text})", {{"line", number}, {"text", QuoteName(line)}});
             return std::nullopt;
         }
         entry.date = line.substr(space + 1);
         if (!table.entries_.empty() && table.entries_.back().score < entry.score) {
-            why = where + " is out of order";
+            why = Tr("line {line} is out of order", {{"line", number}});
             return std::nullopt;
         }
         if (table.entries_.size() == kKept) {
-            (why = "more than ") += std::to_string(kKept) + " scores";
+            why = Tr("more than {count} scores", {{"count", std::to_string(kKept)}});
             return std::nullopt;
         }
         table.entries_.push_back(std::move(entry));
@@ -76,7 +76,7 @@ std::string BestScores::Text() const {
 }
 
 std::string BestScores::Listing() const {
-    if (entries_.empty()) return "No best scores yet.\n";
+    if (entries_.empty()) return std::string(Tr("No best scores yet.")) + "\n";
     std::string text;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         std::string rank = std::to_string(i + 1) + ".";

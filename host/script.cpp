@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -52,13 +54,13 @@ std::optional<ScriptEvent> ReadScriptLine(std::string_view line, long number, st
         const auto words = Words(line);
         if (words.size() >= 3 && words[0] == "#" && words[1] == "torvane" && words[2] == "replay" &&
             !(words.size() == 4 && words[3] == kReplayFormat)) {
-            why = std::string("the format line of another recording format than this torvane reads (") +
-                  kReplayFormatLine + ")";
+            why = Tr("the format line of another recording format than this torvane reads ({format})",
+                     {{"format", kReplayFormatLine}});
             return std::nullopt;
         }
     }
     auto event = ParseScriptLine(line);
-    if (!event) why = std::string("not a script line (") + kScriptLineKinds + ")";
+    if (!event) why = Tr("not a script line ({kinds})", {{"kinds", Tr(kScriptLineKinds)}});
     return event;
 }
 

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 
 struct TickEvent {
@@ -40,7 +42,7 @@ using ScriptEvent = std::variant<BlankLine, TickEvent, KeyEvent, CloseEvent>;
 std::optional<ScriptEvent> ParseScriptLine(std::string_view line);
 
 // What an unreadable line's message should say it is.
-inline constexpr const char* kScriptLineKinds = "tick, key CODE [SHIFT], close or a # comment";
+inline constexpr const char* kScriptLineKinds = N_("tick, key CODE [SHIFT], close or a # comment");
 
 // The recordings' format, and the line a recording starts with.
 inline constexpr const char* kReplayFormat = "1";

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/catalogue.h"
 #include "runtime/key_codes.h"
 #include "ui/form_description.h"
 
@@ -112,8 +113,10 @@ void Session::TogglePause(SchedTime now) {
 }
 
 std::string Session::WindowTitle() const {
+    // The caption is the game's own, in every language; "(paused)" is the
+    // player's language.
     const std::string& caption = runtime_.form().Caption();
-    return player_paused_ ? caption + " (paused)" : caption;
+    return player_paused_ ? Tr("{title} (paused)", {{"title", caption}}) : caption;
 }
 
 void Session::StopClock(SchedTime now) {

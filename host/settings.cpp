@@ -5,6 +5,7 @@
 
 #include "host/files.h"
 #include "host/geometry.h"
+#include "host/language.h"
 
 namespace torvane {
 namespace {
@@ -44,34 +45,38 @@ const char* YesNoText(bool on) { return on ? "yes" : "no"; }
 std::string ReadValue(std::string_view name, std::string_view value, Settings& settings) {
     if (name == kSettingScale) {
         const auto n = Whole(value, false);
-        if (!n || *n < kMinScale || *n > kMaxScale) return "not a whole number from 1 to 8";
+        if (!n || *n < kMinScale || *n > kMaxScale) return Tr("not a whole number from 1 to 8");
         settings.scale = *n;
     } else if (name == kSettingFullscreen || name == kSettingPauseWhenUnfocused) {
         const auto on = YesNo(value);
-        if (!on) return "not yes or no";
+        if (!on) return Tr("not yes or no");
         (name == kSettingFullscreen ? settings.fullscreen : settings.pause_when_unfocused) = *on;
     } else if (name == kSettingWindow) {
         const auto place = ParseWindowPlace(value);
-        if (!place) return "not a size such as 952x522, or 952x522 at 100,50";
+        if (!place) return Tr("not a size such as 952x522, or 952x522 at 100,50");
         settings.window = *place;
     } else if (name == kSettingMonitor) {
-        if (value.empty() || value.size() > 200) return "not a monitor's name";
+        if (value.empty() || value.size() > 200) return Tr("not a monitor's name");
         settings.monitor = std::string(value);
     } else if (name == kSettingPunch) {
         std::vector<std::string> refused;
         const auto punch = PunchKeys::Parse(value, refused);
         std::string why;
         for (const std::string& r : refused) why += (why.empty() ? "" : "; ") + r;
-        if (!punch) return why.empty() ? "no key named" : why;
+        if (!punch) return why.empty() ? std::string(Tr("no key named")) : why;
         settings.punch = *punch;
         return why;  // the keys that are left count; the line still says what was left out
+    } else if (name == kSettingLanguage) {
+        const auto language = LanguageSetting(value);
+        if (!language) return Tr("not ja or en");
+        settings.language = *language;
     }
     return {};
 }
 
 bool Known(std::string_view name) {
     for (std::string_view known : {kSettingScale, kSettingFullscreen, kSettingWindow, kSettingMonitor, kSettingPunch,
-                                   kSettingPauseWhenUnfocused})
+                                   kSettingPauseWhenUnfocused, kSettingLanguage})
         if (name == known) return true;
     return false;
 }
@@ -126,7 +131,8 @@ SettingsText SettingsText::Read(std::string_view text, const std::string& file, 
         }
         const std::size_t equals = body.find('=');
         if (equals == std::string_view::npos) {
-            problems.push_back(where + QuoteName(body) + ": not a `name = value` line; left as it is");
+            problems.push_back(where +
+                               Tr("{text}: not a `name = value` line; left as it is", {{"text", QuoteName(body)}}));
             read.lines_.push_back(std::move(line));
             continue;
         }
@@ -136,14 +142,19 @@ SettingsText SettingsText::Read(std::string_view text, const std::string& file, 
             const std::string why = ReadValue(name, value, settings);
             if (!why.empty()) {
                 // The default, or for the punch the keys that were left.
-                std::string fallback = "the default is used";
-                if (name == kSettingPunch) fallback = "the punch is on " + settings.punch.Text();
-                problems.push_back(where + std::string(name) + " = " + QuoteName(value) + ": " + why + "; " + fallback);
+                const std::string fallback = name == kSettingPunch
+                                                 ? Tr("the punch is on {keys}", {{"keys", settings.punch.Text()}})
+                                                 : std::string(Tr("the default is used"));
+                problems.push_back(where + Tr("{setting}: {why}; {fallback}",
+                                              {{"setting", std::string(name) + " = " + QuoteName(value)},
+                                               {"why", why},
+                                               {"fallback", fallback}}));
                 if (name == kSettingScale) settings.scale = defaults.scale;
                 if (name == kSettingFullscreen) settings.fullscreen = defaults.fullscreen;
                 if (name == kSettingPauseWhenUnfocused) settings.pause_when_unfocused = defaults.pause_when_unfocused;
                 if (name == kSettingWindow) settings.window = defaults.window;
                 if (name == kSettingMonitor) settings.monitor = defaults.monitor;
+                if (name == kSettingLanguage) settings.language = defaults.language;
             }
         }
         read.lines_.push_back(std::move(line));
@@ -177,6 +188,9 @@ std::string SettingsText::Write(const Settings& settings, const Settings& was) c
     if (settings.punch != was.punch) set(kSettingPunch, settings.punch.Text());
     if (settings.pause_when_unfocused != was.pause_when_unfocused)
         set(kSettingPauseWhenUnfocused, YesNoText(settings.pause_when_unfocused));
+    if (settings.language != was.language)
+        set(kSettingLanguage,
+            settings.language ? std::optional<std::string>(LanguageTag(*settings.language)) : std::nullopt);
     std::string text;
     for (const Line& line : lines) text += line.text + kTextLineEnd;
     return text;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/punch_keys.h"
 
 namespace torvane {
@@ -31,6 +32,8 @@ struct Settings {
     std::optional<std::string> monitor;  // the monitor it was on, by the system's name for it
     PunchKeys punch;
     bool pause_when_unfocused = true;
+    // The texts' language, "ja" or "en"; nullopt: the system's.
+    std::optional<Language> language;
     bool operator==(const Settings&) const = default;
 };
 
@@ -41,6 +44,7 @@ inline constexpr std::string_view kSettingWindow = "window";
 inline constexpr std::string_view kSettingMonitor = "monitor";
 inline constexpr std::string_view kSettingPunch = "punch";
 inline constexpr std::string_view kSettingPauseWhenUnfocused = "pause-when-unfocused";
+inline constexpr std::string_view kSettingLanguage = "language";
 
 // "952x522", or "952x522 at 100,-20" with its place.
 std::string WindowPlaceText(const WindowPlace& place);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/catalogue.h"
+#include "host/warn.h"
+
 namespace torvane {
 namespace {
 long long Ns(SchedTime t) { return static_cast<long long>(t.count()); }
@@ -19,9 +22,7 @@ void TickLog::Flush() {
     std::fclose(file_);
     file_ = nullptr;
     failed = true;
-    std::fprintf(stderr, "torvane: cannot write the tick log any further: %s; the game goes on without it\n",
-                 std::strerror(error));
-    std::fflush(stderr);
+    Warn(Tr("cannot write the tick log any further: {why}; the game goes on without it", {{"why", ErrnoText(error)}}));
 }
 
 TickLog::TickLog() {

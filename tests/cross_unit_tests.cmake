@@ -23,7 +23,7 @@ target_compile_definitions(torvane_core_tests PRIVATE TORVANE_GOLDEN_DIR="${_tes
 add_executable(torvane_ui_tests ${_tests}/ui/render_test.cpp ${_tests}/ui/message_box_test.cpp)
 target_link_libraries(torvane_ui_tests PRIVATE torvane_host torvane_ui gtest_main torvane_warnings)
 add_executable(torvane_host_tests ${_tests}/host/timer_schedule_test.cpp ${_tests}/host/session_test.cpp
-                                  ${_tests}/host/recorder_test.cpp)
+                                  ${_tests}/host/recorder_test.cpp ${_tests}/host/language_test.cpp)
 target_link_libraries(torvane_host_tests PRIVATE torvane_scripted torvane_pictures gtest_main torvane_warnings)
 add_executable(torvane_pictures_tests ${_tests}/pictures/frame_pictures_test.cpp)
 target_link_libraries(torvane_pictures_tests PRIVATE torvane_pictures torvane_ui torvane_warnings gtest_main)

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/desktop_start.h"
 #include "host/files.h"
+#include "host/language.h"
 #include "platform/linux/desktop_order.h"
 #include "platform/linux/signals.h"
 #include "platform/sdl/controller.h"
@@ -53,7 +55,8 @@ std::unique_ptr<DesktopBackend> StartDesktop(std::string& why) {
     // say why it looks as SDL draws it. (With X at hand the game just goes
     // there, as every program does on that desktop.)
     if (answer == CompositorAnswer::kUnsuitable && !videos.empty() && videos.front() == SdlVideo::kWayland)
-        std::fprintf(stderr, "torvane: %s; drawing through SDL's renderer instead\n", unsuitable.c_str());
+        std::fprintf(stderr, "torvane: %s\n",
+                     Tr("{why}; drawing through SDL's renderer instead", {{"why", unsuitable}}).c_str());
     auto sdl = std::make_unique<SdlBackend>();
     if (!sdl->StartDisplay(videos, why)) return nullptr;
     return sdl;
@@ -64,11 +67,14 @@ std::unique_ptr<DesktopBackend> StartDesktop(std::string& why) {
 int RunGame(int argc, char** argv) {
     EnsureStandardStreams();
     EndOnStopSignals();
+    // The texts around the game in the locale's language, where the
+    // terminal can show it (host/language.h).
+    SetLanguage(LanguageFromEnvironment());
     try {
         return RunDesktopGame(Utf8Arguments(argc, argv), StartDesktop, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         // Anywhere in start-up (SDL, the form, the window) or later.
-        std::fprintf(stderr, "torvane: out of memory\n");
+        std::fprintf(stderr, "torvane: %s\n", Tr("out of memory"));
         return 1;
     }
 }

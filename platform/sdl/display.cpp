@@ -25,6 +25,8 @@
 #include <string>
 #include <utility>
 
+#include "host/catalogue.h"
+
 namespace torvane {
 namespace {
 
@@ -40,12 +42,15 @@ int LostDisplay(Display* display) {
         // A server that went away shows as an end of file or a broken pipe;
         // anything else (no memory for the connection's buffers) is named.
         const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
-        if (error == ENOMEM)
-            std::fprintf(stderr, "torvane: out of memory (lost the display%s%s)\n", name && *name ? " " : "",
-                         name && *name ? name : "");
-        else
-            std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "",
-                         name && *name ? name : "", gone ? "the X server closed the connection" : std::strerror(error));
+        if (error == ENOMEM) {
+            const std::string line = name && *name ? Tr("out of memory (lost the display {name})", {{"name", name}})
+                                                   : std::string(Tr("out of memory (lost the display)"));
+            std::fprintf(stderr, "torvane: %s\n", line.c_str());
+        } else {
+            std::fprintf(
+                stderr, "torvane: %s\n",
+                LostDisplayLine(name, gone ? Tr("the X server closed the connection") : ErrnoText(error)).c_str());
+        }
         std::fflush(stderr);
     }
     _exit(1);
@@ -100,8 +105,9 @@ void EndIfDisplayLost(SDL_Window* window) {
     const int error = wl_display_get_error(info.info.wl.display);
     if (error == 0) return;
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
-                 error == EPIPE || error == ECONNRESET ? "the compositor closed the connection" : std::strerror(error));
+    const bool gone = error == EPIPE || error == ECONNRESET;
+    std::fprintf(stderr, "torvane: %s\n",
+                 LostDisplayLine(name, gone ? Tr("the compositor closed the connection") : ErrnoText(error)).c_str());
     std::fflush(stderr);
     _exit(1);
 #else
@@ -135,18 +141,19 @@ bool RoomToStartDisplay() {
 bool CanDrawOn(SDL_Window* window, std::string& why) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface && std::strcmp(SDL_GetError(), "Out of memory") == 0) {
-        why = "out of memory while opening the game window";
+        why = Tr("out of memory while opening the game window");
         return false;
     }
     if (!surface) {
-        why = std::string("cannot draw on this display (the game needs true colour of 15 bits or more): ") +
-              SDL_GetError();
+        why = Tr("cannot draw on this display (the game needs true colour of 15 bits or more): {why}",
+                 {{"why", SDL_GetError()}});
         return false;
     }
     const Uint32 format = surface->format->format;
     if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_BITSPERPIXEL(format) < 15) {
-        why = std::string("the display has ") + std::to_string(SDL_BITSPERPIXEL(format)) + "-bit colour (" +
-              SDL_GetPixelFormatName(format) + "); the game needs a true-colour display of 15 bits or more";
+        why =
+            Tr("the display has {bits}-bit colour ({format}); the game needs a true-colour display of 15 bits or more",
+               {{"bits", std::to_string(SDL_BITSPERPIXEL(format))}, {"format", SDL_GetPixelFormatName(format)}});
         return false;
     }
     // A format SDL cannot convert the game's pixels into shows nothing either.
@@ -154,8 +161,8 @@ bool CanDrawOn(SDL_Window* window, std::string& why) {
     Uint32 out[2] = {};
     if (SDL_BYTESPERPIXEL(format) > 4 ||
         SDL_ConvertPixels(1, 1, SDL_PIXELFORMAT_ARGB8888, &probe, 4, format, out, 8) != 0) {
-        why = std::string("SDL cannot draw the game's pixels in the window's format (") +
-              SDL_GetPixelFormatName(format) + "): " + SDL_GetError();
+        why = Tr("SDL cannot draw the game's pixels in the window's format ({format}): {why}",
+                 {{"format", SDL_GetPixelFormatName(format)}, {"why", SDL_GetError()}});
         return false;
     }
     return true;

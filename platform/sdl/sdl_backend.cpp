@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/desktop_keys.h"
 #include "host/files.h"
 #include "platform/sdl/display.h"
@@ -69,7 +70,7 @@ bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     window_ = SDL_CreateWindow(caption.c_str(), x, y, width, height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) {
-        why = std::string("cannot open the game window: ") + SDL_GetError();
+        why = Tr("cannot open the game window: {why}", {{"why", SDL_GetError()}});
         return false;
     }
     // A palette display would show the game black: say so rather than play
@@ -108,10 +109,10 @@ bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
             }
         }
     } catch (const std::bad_alloc&) {
-        why = "out of memory while loading the pictures";
+        why = Tr("out of memory while loading the pictures");
         return false;
     } catch (const std::exception& e) {
-        why = std::string("cannot load the pictures: ") + e.what();
+        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
         return false;
     }
     return true;
@@ -263,9 +264,10 @@ bool StartVideo(const std::vector<SdlVideo>& videos, std::string& why) {
             const char* driver = SDL_GetCurrentVideoDriver();
             if (driver && ShowsNothing(driver)) {
                 if (why.empty())
-                    why = std::string("SDL's video driver \"") + driver +
-                          "\" shows no window on a screen (SDL_VIDEODRIVER=" + QuoteName(chosen ? chosen : "") +
-                          "); the game needs x11 or wayland";
+                    why =
+                        Tr("SDL's video driver \"{driver}\" shows no window on a screen (SDL_VIDEODRIVER={chosen}); "
+                           "the game needs x11 or wayland",
+                           {{"driver", driver}, {"chosen", QuoteName(chosen ? chosen : "")}});
                 SDL_Quit();
                 continue;
             }
@@ -285,10 +287,12 @@ bool StartVideo(const std::vector<SdlVideo>& videos, std::string& why) {
         const std::string complaint = TakeWaylandComplaint();
         if (started) return true;
         if (why.empty())
-            why = (complaint.empty() ? std::string(SDL_GetError()) : complaint) + " (no display at " + variable + "=" +
-                  QuoteName(name) + ")";
+            why = Tr("{why} (no display at {variable}={value})",
+                     {{"why", complaint.empty() ? std::string(SDL_GetError()) : complaint},
+                      {"variable", variable},
+                      {"value", QuoteName(name)}});
     }
-    if (why.empty()) why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    if (why.empty()) why = Tr("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     return false;
 }
 
@@ -303,11 +307,11 @@ bool SdlBackend::StartDisplay(const std::vector<SdlVideo>& videos, std::string& 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WatchForLostDisplay();
     if (!RoomToStartDisplay()) {
-        why = "out of memory before opening the display";
+        why = Tr("out of memory before opening the display");
         return false;
     }
     if (!StartVideo(videos, why)) {
-        why = "cannot open the game window: " + why;
+        why = Tr("cannot open the game window: {why}", {{"why", why}});
         return false;
     }
     started_ = true;

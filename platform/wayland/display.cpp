@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/catalogue.h"
 #include "host/clock.h"
 #include "platform/wayland/keys.h"
 #include "platform/wayland/shm.h"
@@ -64,7 +65,7 @@ bool WaylandDisplay::Connect(std::string& why) {
 bool WaylandDisplay::ConnectQuietly(std::string& why) {
     display_ = wl_display_connect(nullptr);
     if (!display_) {
-        why = std::string("cannot connect to the compositor: ") + std::strerror(errno);
+        why = Tr("cannot connect to the compositor: {why}", {{"why", ErrnoText(errno)}});
         return false;
     }
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -75,21 +76,21 @@ bool WaylandDisplay::ConnectQuietly(std::string& why) {
     Roundtrip();
     Roundtrip();
     if (!compositor_ || !shm_ || !wm_base_) {
-        why = "the compositor has no shared memory or no desktop windows (xdg-shell)";
+        why = Tr("the compositor has no shared memory or no desktop windows (xdg-shell)");
         return false;
     }
     const std::optional<std::uint32_t> format = ShmFormatFor(shm_formats_);
     if (!format) {
-        why = "the compositor takes shared memory in no format the game can write";
+        why = Tr("the compositor takes shared memory in no format the game can write");
         return false;
     }
     shm_format_ = *format;
     if (!decorations_) {
-        why = "the compositor draws no window frames (xdg-decoration)";
+        why = Tr("the compositor draws no window frames (xdg-decoration)");
         return false;
     }
     if (!xkb_) {
-        why = "cannot read keyboard layouts (xkbcommon)";
+        why = Tr("cannot read keyboard layouts (xkbcommon)");
         return false;
     }
     return true;
@@ -376,8 +377,8 @@ void WaylandDisplay::Lost() {
     const int error = wl_display_get_error(display_);
     const char* name = std::getenv("WAYLAND_DISPLAY");
     const bool gone = error == 0 || error == EPIPE || error == ECONNRESET;
-    std::fprintf(stderr, "torvane: lost the display%s%s (%s)\n", name && *name ? " " : "", name && *name ? name : "",
-                 gone ? "the compositor closed the connection" : std::strerror(error));
+    std::fprintf(stderr, "torvane: %s\n",
+                 LostDisplayLine(name, gone ? Tr("the compositor closed the connection") : ErrnoText(error)).c_str());
     std::fflush(stderr);
     _exit(1);
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/catalogue.h"
 #include "host/clock.h"
 #include "host/desktop_keys.h"
 #include "platform/wayland/message_box.h"
@@ -32,7 +33,7 @@ bool WaylandBackend::OpenWindow(const CommandLine& options, std::string& why) {
     window.fullscreen = options.fullscreen;
     at_start_.place = windowed_.place = WindowPlace{start.width, start.height, std::nullopt, std::nullopt};
     if (!window_.Open(window, why)) {
-        why = "cannot open the game window: " + why;
+        why = Tr("cannot open the game window: {why}", {{"why", why}});
         return false;
     }
     return true;

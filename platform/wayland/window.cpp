@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/catalogue.h"
 #include "host/clock.h"
 #include "host/geometry.h"
 #include "wayland-protocols/xdg-decoration.h"
@@ -77,7 +78,7 @@ bool WaylandWindow::Open(const WaylandWindowOptions& options, std::string& why) 
     const SchedTime deadline = SteadyNow() + std::chrono::seconds(10);
     while (!configured_) {
         if (SteadyNow() >= deadline) {
-            why = "the compositor did not show the window";
+            why = Tr("the compositor did not show the window");
             return false;
         }
         display_.Wait(deadline);

@@ -30,6 +30,7 @@ EMSCRIPTEN_KEEPALIVE void torvane_choose_punch() { the_game->ChoosePunch(); }
 }
 
 int main() {
+    torvane::SetLanguage(torvane::page::ReadersLanguage());
     the_game = new torvane::WebBackend;
     the_game->LoadSettings();
     switch (torvane::page::AtStart()) {

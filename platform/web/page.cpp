@@ -31,6 +31,7 @@ EM_JS(void, page_best, (double score), { torvanePage.best(score); });
 EM_JS(void, page_punch_keys, (const char* keys, int choosing),
       { torvanePage.punchKeys(UTF8ToString(keys), !!choosing); });
 EM_JS(void, page_status, (const char* line), { torvanePage.status(UTF8ToString(line)); });
+EM_JS(int, page_japanese, (), { return torvaneLanguage == 'ja' ? 1 : 0; });
 
 namespace torvane::page {
 
@@ -69,6 +70,8 @@ Start AtStart() {
     default: return Start::kPlay;
     }
 }
+
+Language ReadersLanguage() { return page_japanese() ? Language::kJapanese : Language::kEnglish; }
 
 double NowMs() { return emscripten_performance_now(); }
 SchedTime ToSched(double ms) { return SchedTime{static_cast<std::int64_t>(std::llround(ms * 1e6))}; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/catalogue.h"
 #include "host/clock.h"
 
 namespace torvane::page {
@@ -58,6 +59,10 @@ enum class Start {
     kLinkPending,  // its address's #replay=, which it decodes once the first frame is out
 };
 Start AtStart();
+
+// The language the page chose for its texts from the browser's languages
+// (navigator.languages), for the game's texts around it too.
+Language ReadersLanguage();
 
 // The page's clock: performance.now(), milliseconds since the page started
 // to load, with fractions; and the same on the session's clock.

@@ -28,6 +28,8 @@ var torvanePage = (function () {
   var fullscreenButton = document.getElementById('fullscreen');
   var scoreWords = document.getElementById('score');
   var announce = document.getElementById('announce');
+  // The texts around the game in the reader's language (the shell's torvaneTr).
+  var tr = torvaneTr;
   var bestLine = document.getElementById('best');
   var keysButton = document.getElementById('keys');
   // The Keys control: the next key pressed becomes the punch key (the game
@@ -258,7 +260,7 @@ var torvanePage = (function () {
     pausedLine.hidden = true;
     status.textContent = '';
     endedText.textContent = line;
-    again.textContent = 'Play';
+    again.textContent = tr('Play');
     save.hidden = copy.hidden = link.hidden = true;
     ended.hidden = false;
     fit();
@@ -279,12 +281,12 @@ var torvanePage = (function () {
       return;
     }
     if (bytes.length > MAX_RECORDING) {
-      refuse('That is not a recording of the game: it is far too large.');
+      refuse(tr('That is not a recording of the game: it is far too large.'));
       return;
     }
     var at = Module._torvane_recording_buffer(bytes.length);
     if (!at) {
-      refuse('There is no room for that recording.');
+      refuse(tr('There is no room for that recording.'));
       return;
     }
     HEAPU8.set(bytes, at);
@@ -299,8 +301,8 @@ var torvanePage = (function () {
     if (hash.indexOf('#replay=') !== 0) return null;
     var data = hash.slice('#replay='.length).split('&')[0];
     var bytes = fromBase64url(data);
-    if (!bytes) return {line: 'That link holds no recording: its #replay= is not base64url.'};
-    if (!bytes.length) return {line: 'That link holds no recording: its #replay= is empty.'};
+    if (!bytes) return {line: tr('That link holds no recording: its #replay= is not base64url.')};
+    if (!bytes.length) return {line: tr('That link holds no recording: its #replay= is empty.')};
     return {bytes: bytes};
   }
   function watchFound(found) {
@@ -319,16 +321,16 @@ var torvanePage = (function () {
 
   function watchFile(file) {
     if (file.size > MAX_RECORDING) {
-      refuse('That is not a recording of the game: ' + file.name + ' is far too large.');
+      refuse(tr('That is not a recording of the game: {file} is far too large.', {file: file.name}));
       return;
     }
     if (!file.size) {
-      refuse('That is not a recording of the game: ' + file.name + ' is empty.');
+      refuse(tr('That is not a recording of the game: {file} is empty.', {file: file.name}));
       return;
     }
     var reader = new FileReader();
     reader.onload = function () { watch(new Uint8Array(reader.result)); };
-    reader.onerror = function () { refuse('Cannot read ' + file.name + '.'); };
+    reader.onerror = function () { refuse(tr('Cannot read {file}.', {file: file.name})); };
     reader.readAsArrayBuffer(file);
   }
   document.getElementById('watch').addEventListener('click', function () { chooser.click(); });
@@ -361,8 +363,14 @@ var torvanePage = (function () {
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
   });
   // A link to a page opened from the disk opens only on this computer.
-  var local = location.protocol === 'file:' ? ' It is a file:// link: it opens only on this computer.' : '';
-  if (local) copy.title = 'A file:// link opens only on this computer';
+  var fromDisk = location.protocol === 'file:';
+  if (fromDisk) copy.title = tr('A file:// link opens only on this computer');
+  // A line, and the warning of a link from the disk after it, as the
+  // language joins two sentences.
+  function withLocal(line) {
+    if (!fromDisk) return line;
+    return tr('{line} {more}', {line: line, more: tr('It is a file:// link: it opens only on this computer.')});
+  }
   copy.addEventListener('click', function () {
     var address = location.href.split('#')[0] + '#replay=' + toBase64url(recording);
     link.value = address;
@@ -372,14 +380,14 @@ var torvanePage = (function () {
       link.hidden = false;
       link.focus();
       link.select();
-      status.textContent = 'Copy the link from the box.' + local;
+      status.textContent = withLocal(tr('Copy the link from the box.'));
     };
     if (!navigator.clipboard || !navigator.clipboard.writeText) {
       shown();
       return;
     }
     navigator.clipboard.writeText(address).then(function () {
-      status.textContent = 'Link copied.' + local;
+      status.textContent = withLocal(tr('Link copied.'));
     }, shown);
   });
 
@@ -390,9 +398,9 @@ var torvanePage = (function () {
 
   // The words for the pause line, for the input the player has.
   function pausedWords() {
-    if (lastInput === 'pad') return 'Paused. Press Start on the controller to go on.';
-    if (lastInput !== 'keyboard' && pauseButton.offsetParent !== null) return 'Paused. Tap Go on to play on.';
-    return 'Paused. Press the Pause key to go on.';
+    if (lastInput === 'pad') return tr('Paused. Press Start on the controller to go on.');
+    if (lastInput !== 'keyboard' && pauseButton.offsetParent !== null) return tr('Paused. Tap Go on to play on.');
+    return tr('Paused. Press the Pause key to go on.');
   }
 
   // What the page says in words, once: a live region reads out a change of
@@ -455,16 +463,16 @@ var torvanePage = (function () {
       recording = '';
       if (dialog.open) dialog.close();
       ended.hidden = true;
-      endedText.textContent = 'The game has ended.';
+      endedText.textContent = tr('The game has ended.');
       bestLine.hidden = true;
-      again.textContent = 'Play again';
+      again.textContent = tr('Play again');
       link.hidden = true;
       canvas.style.visibility = '';
       pausedLine.hidden = true;
       pauseButton.hidden = false;
-      pauseButton.textContent = 'Pause';
-      document.title = 'Torvane';
-      status.textContent = watching ? 'Watching a recording: the keyboard does not play.' : '';
+      pauseButton.textContent = tr('Pause');
+      document.title = 'Torvane';  // the game's own caption
+      status.textContent = watching ? tr('Watching a recording: the keyboard does not play.') : '';
       window.torvaneEvents = [];
       window.torvaneTiming = {
         start: at, firstFrame: null, firstTickFrame: null, ticks: [], pauses: [], playerPauses: [],
@@ -480,7 +488,7 @@ var torvanePage = (function () {
       pauseButton.hidden = true;
       save.hidden = copy.hidden = !/\n[^#\n]/.test(text);
       window.torvaneTiming.ended = performance.now();
-      say('The game has ended. ' + scoreWords.textContent + '.');
+      say(tr('The game has ended. {score}.', {score: scoreWords.textContent}));
       showEnded();
     },
     visibility: function (hidden, at) {
@@ -492,15 +500,22 @@ var torvanePage = (function () {
       document.title = title;
       pausedLine.textContent = pausedWords();
       pausedLine.hidden = !paused;
-      pauseButton.textContent = paused ? 'Go on' : 'Pause';
-      say(paused ? 'Paused.' : 'Playing.');
+      pauseButton.textContent = paused ? tr('Go on') : tr('Pause');
+      say(paused ? tr('Paused.') : tr('Playing.'));
       fit();
       window.torvaneTiming.playerPauses.push([paused ? 'pause' : 'resume', at]);
     },
-    // What the game printed last: its score ("SCORE 1"), in words.
+    // What the game printed last: its score ("SCORE 1"), in words, for
+    // a screen reader ("Score 1"; the picture keeps the game's own SCORE).
     printed: function (text) {
-      var words = text.replace(/\s+/g, ' ').trim().toLowerCase();
-      scoreWords.textContent = words.charAt(0).toUpperCase() + words.slice(1);
+      var words = text.replace(/\s+/g, ' ').trim();
+      var score = /^SCORE (-?\d+)$/.exec(words);
+      if (score) {
+        scoreWords.textContent = tr('Score {score}', {score: score[1]});
+      } else {
+        words = words.toLowerCase();
+        scoreWords.textContent = words.charAt(0).toUpperCase() + words.slice(1);
+      }
     },
     // The first frame is out: the page's own input from now on.
     listen: listenForPads,
@@ -525,11 +540,13 @@ var torvanePage = (function () {
     },
     // The player's best, under the game once it has ended ("Best: 7").
     best: function (score) {
-      bestLine.textContent = 'Best: ' + score;
+      bestLine.textContent = tr('Best: {score}', {score: score});
       bestLine.hidden = false;
     },
     punchKeys: function (keys, choosing) {
-      keysButton.textContent = choosing ? 'Press the key for the punch\u2026' : 'Keys: ' + keys + ', change\u2026';
+      // The ellipsis outside the texts, as the catalogue's tools want them in ASCII.
+      keysButton.textContent = (choosing ? tr('Press the key for the punch') : tr('Keys: {keys}, change', {keys: keys}))
+        + '\u2026';
     },
     status: function (line) { status.textContent = line; },
     // The game's code has started: a recording to watch instead of a game

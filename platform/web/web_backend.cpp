@@ -12,6 +12,7 @@
 
 #include "host/scores.h"
 
+#include "host/catalogue.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
 #include "runtime/key_codes.h"
@@ -63,12 +64,13 @@ void WebBackend::RecordScore(std::int64_t score) {
     if (!table) {
         // Kept aside, never lost, and a new table.
         page::Store("torvane-scores-corrupt", text);
-        page::Warn("torvane: the best scores in localStorage (" + why +
-                   ") are kept as torvane-scores-corrupt, and a new table starts");
+        page::Warn("torvane: " +
+                   Tr("the best scores in localStorage ({why}) are kept as {aside}, and a new table starts",
+                      {{"why", why}, {"aside", "torvane-scores-corrupt"}}));
         table = BestScores();
     }
     if (table->Add(score, Today()) && !page::Store(kScoresName, table->Text()))
-        page::Warn("torvane: the browser keeps no best scores here");
+        page::Warn(std::string("torvane: ") + Tr("the browser keeps no best scores here"));
     page::Best(table->entries().front().score);
 }
 
@@ -87,8 +89,8 @@ void WebBackend::ChoseKey(const EmscriptenKeyboardEvent& e) {
     std::vector<std::string> problems;
     const auto punch = name.empty() ? std::nullopt : PunchKeys::Parse(name, problems);
     if (!punch) {
-        page::Status(problems.empty() ? std::string("That key has no name here: choose another.")
-                                      : problems.front() + ": choose another.");
+        page::Status(problems.empty() ? std::string(Tr("That key has no name here: choose another."))
+                                      : Tr("{why}: choose another.", {{"why", problems.front()}}));
         page::PunchKeys(Shown(settings_.punch), false);
         return;
     }
@@ -96,8 +98,8 @@ void WebBackend::ChoseKey(const EmscriptenKeyboardEvent& e) {
     settings_.punch = *punch;
     page::Status("");
     if (!page::Store(kSettingsName, settings_text_.Write(settings_, was)))
-        page::Warn("torvane: the browser keeps no settings here: the punch is on " + settings_.punch.Text() +
-                   " for this visit");
+        page::Warn("torvane: " + Tr("the browser keeps no settings here: the punch is on {keys} for this visit",
+                                    {{"keys", settings_.punch.Text()}}));
     LoadSettings();
 }
 
@@ -115,7 +117,7 @@ void WebBackend::Watch(std::string_view bytes) {
     std::optional<CompactReplay> replay = ReadReplay(bytes, error);
     if (!replay) {
         Stop();
-        page::NoGame("That is not a recording of the game: " + error);
+        page::NoGame(Tr("That is not a recording of the game: {why}", {{"why", error}}));
         return;
     }
     Begin(std::move(*replay), false);

@@ -21,7 +21,44 @@ bool LeadsSomewhere(std::FILE* stream) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// The console behind a stream, or null when it leads to a file, a pipe or
+// nowhere.
+HANDLE ConsoleOf(std::FILE* stream) {
+    const int fd = _fileno(stream);
+    if (fd < 0) return nullptr;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) return nullptr;
+    return handle;
+}
+
+// How many bytes at the start of `text` are whole UTF-8 characters: a line
+// may come in pieces, and a character cut in two is kept for the next.
+std::size_t WholeCharacters(const std::string& text) {
+    std::size_t end = text.size(), back = 0;
+    while (back < 4 && back < end && (static_cast<unsigned char>(text[end - 1 - back]) & 0xC0) == 0x80) ++back;
+    if (back == end) return end;
+    const auto lead = static_cast<unsigned char>(text[end - 1 - back]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return back + 1 < length ? end - 1 - back : end;
+}
+
 }  // namespace
+
+void WriteLines(std::FILE* stream, const std::string& utf8) {
+    // A console shows the text in its own code page (932 on a Japanese
+    // Windows, 65001 in a UTF-8 one): handed over as UTF-16, the characters
+    // are right in any of them. A file or a pipe gets the UTF-8 bytes.
+    if (HANDLE console = ConsoleOf(stream)) {
+        std::fflush(stream);
+        const std::wstring wide = Wide(utf8);
+        DWORD written = 0;
+        if (!wide.empty()) WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    std::fwrite(utf8.data(), 1, utf8.size(), stream);
+    std::fflush(stream);
+}
 
 void ShowMessageBox(HWND owner, const std::string& prompt, const std::string& title, int style) {
     MessageBoxW(owner, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | IconFlags(style));
@@ -45,7 +82,7 @@ void AttachParentConsole() {
 }
 
 ToldLines::ToldLines(std::FILE* stream, bool errors)
-    : stream_(stream), errors_(errors), seen_(LeadsSomewhere(stream)) {}
+    : stream_(stream), errors_(errors), seen_(LeadsSomewhere(stream)), console_(ConsoleOf(stream) != nullptr) {}
 
 ToldLines::~ToldLines() { sync(); }
 
@@ -57,12 +94,27 @@ int ToldLines::overflow(int c) {
 }
 
 std::streamsize ToldLines::xsputn(const char* s, std::streamsize n) {
-    std::fwrite(s, 1, static_cast<std::size_t>(n), stream_);
+    if (console_) {
+        // To the console in whole characters, a line at a time.
+        pending_.append(s, static_cast<std::size_t>(n));
+        const std::size_t line_end = pending_.rfind('\n');
+        if (line_end != std::string::npos) {
+            WriteLines(stream_, pending_.substr(0, line_end + 1));
+            pending_.erase(0, line_end + 1);
+        }
+    } else {
+        std::fwrite(s, 1, static_cast<std::size_t>(n), stream_);
+    }
     if (!seen_) kept_.append(s, static_cast<std::size_t>(n));
     return n;
 }
 
 int ToldLines::sync() {
+    if (!pending_.empty()) {
+        const std::size_t whole = WholeCharacters(pending_);
+        WriteLines(stream_, pending_.substr(0, whole));
+        pending_.erase(0, whole);
+    }
     std::fflush(stream_);
     if (kept_.empty()) return 0;
     while (!kept_.empty() && kept_.back() == '\n') kept_.pop_back();
@@ -72,7 +124,7 @@ int ToldLines::sync() {
 }
 
 void TellError(HWND owner, const std::string& line) {
-    std::fprintf(stderr, "torvane: %s\n", line.c_str());
+    WriteLines(stderr, "torvane: " + line + "\n");
     std::fflush(stderr);
     ShowMessageBox(owner, line, kProgramTitle, kErrorIcon);
 }

@@ -33,6 +33,11 @@ void PressOk(HWND owner);
 // and standard output and error lead nowhere yet.
 void AttachParentConsole();
 
+// Writes UTF-8 text to standard output or error: to a console as UTF-16,
+// so that it reads right in the console's code page whatever it is (932 on
+// a Japanese Windows, 65001), and to a file or a pipe as the UTF-8 bytes.
+void WriteLines(std::FILE* stream, const std::string& utf8);
+
 // A stream for the program's own lines (its usage, its errors): written to
 // standard output or error as they come; where that leads nowhere, they are
 // kept and shown in a box titled "Torvane" as well, with the error icon for
@@ -52,8 +57,10 @@ protected:
 private:
     std::FILE* stream_;
     bool errors_;
-    bool seen_;         // the stream leads to a console, a file or a pipe
-    std::string kept_;  // for the box, when it does not
+    bool seen_;            // the stream leads to a console, a file or a pipe
+    bool console_;         // to a console: written as UTF-16, in whole lines
+    std::string pending_;  // the console's line so far
+    std::string kept_;     // for the box, when it does not
 };
 
 // An error that ends the program: "torvane: " and the line on standard

@@ -6,9 +6,12 @@
 #include <ostream>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/files.h"
 #include "host/geometry.h"
+#include "host/warn.h"
 #include "platform/win32/keys.h"
+#include "platform/win32/language.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/present.h"
 #include "platform/win32/window.h"
@@ -69,7 +72,7 @@ bool Win32Backend::OpenWindow(const CommandLine& options, std::string& why) {
     scale_ = ScaleFor(dpi_, monitor);
     if (asked_scale_) {
         if (const std::string line = ScaleLoweredLine(*asked_scale_, scale_); !line.empty())
-            std::fprintf(stderr, "%s\n", line.c_str());
+            WriteLines(stderr, line + "\n");
     }
     const Canvas& canvas = session_->canvas();
     const WindowStart start = ChooseWindowStart(*settings_, monitors, canvas.width(), canvas.height(), scale_);
@@ -296,6 +299,13 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
 int RunGame(int argc, char** argv) {
     EnsureStandardStreams();
     AttachParentConsole();
+    // The texts around the game in the user's UI language, and the lines
+    // said while it plays to the console as UTF-16.
+    SetLanguage(UserUiLanguage());
+    SetWarningWriter([](const std::string& line) {
+        WriteLines(stderr, line);
+        std::fflush(stderr);
+    });
     // What the program has to say goes to the console, and to a box as well
     // when there is none to see it (started from Explorer or a shortcut).
     ToldLines out_lines(stdout, false), err_lines(stderr, true);

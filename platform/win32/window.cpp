@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/win32/window.h"
 
+#include "host/catalogue.h"
 #include "host/files.h"
 #include "host/geometry.h"
 
@@ -80,13 +81,17 @@ HWND CreateGameWindow(HINSTANCE instance, WNDPROC procedure, void* self, const s
     // No background brush: every pixel of the client area is the game's
     // (or the black around it when fullscreen).
     if (!RegisterClassExW(&wc)) {
-        why = "cannot open the game window: RegisterClassEx failed, error " + std::to_string(GetLastError());
+        why = Tr("cannot open the game window: {why}",
+                 {{"why", Tr("{call} failed, error {code}",
+                             {{"call", "RegisterClassEx"}, {"code", std::to_string(GetLastError())}})}});
         return nullptr;
     }
     HWND window = CreateWindowExW(kWindowExStyle, kWindowClass, Wide(title).c_str(), kWindowStyle, CW_USEDEFAULT,
                                   CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr, instance, self);
     if (!window) {
-        why = "cannot open the game window: CreateWindowEx failed, error " + std::to_string(GetLastError());
+        why = Tr("cannot open the game window: {why}",
+                 {{"why", Tr("{call} failed, error {code}",
+                             {{"call", "CreateWindowEx"}, {"code", std::to_string(GetLastError())}})}});
         return nullptr;
     }
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));

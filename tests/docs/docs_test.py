@@ -14,6 +14,10 @@ CASE is one of:
                of cases, against the manual page's EXIT STATUS and NOTES
   keys         the README's key list, the manual page's keys, --help's keys
   sim_options  torvane-sim --help against the manual page's NOTES
+  japanese     the Japanese manual page against the English one: the same
+               options, exit statuses, environment variables and
+               torvane-sim statuses, section for section; README.ja.md's
+               key list against the README's
   checker      the checks above on doctored copies of the docs: each fault
                put in must be found
 """
@@ -291,6 +295,43 @@ def check_sim_options(sim_help, page):
     return problems
 
 
+# The Japanese manual page's sections, by the English page's names.
+JAPANESE_SECTIONS = {"OPTIONS": "オプション", "EXIT STATUS": "終了ステータス", "ENVIRONMENT": "環境変数",
+                     "SETTINGS": "設定", "FILES": "ファイル", "NOTES": "注意"}
+
+
+def tags(lines):
+    return [tag for tag, _ in tagged_entries(lines)]
+
+
+def check_japanese(page, page_ja, readme, readme_ja):
+    """The Japanese page says what the English one says: the same entries in
+    the same sections, in the same order; and the Japanese README lists the
+    same keys as the README."""
+    problems = []
+    english, japanese = sections(page), sections(page_ja)
+    for name, name_ja in JAPANESE_SECTIONS.items():
+        if name_ja not in japanese:
+            problems.append(f"the Japanese manual page has no {name_ja} ({name})")
+            continue
+        want, got = tags(english.get(name, [])), tags(japanese[name_ja])
+        for tag in want:
+            if tag not in got:
+                problems.append(f"the Japanese manual page's {name_ja} leaves out {tag!r}, which {name} gives")
+        for tag in got:
+            if tag not in want:
+                problems.append(f"the Japanese manual page's {name_ja} gives {tag!r}, which {name} does not")
+        if not problems and want != got:
+            problems.append(f"the Japanese manual page's {name_ja} gives its entries in another order than {name}")
+    synopsis_ja = set(re.findall(r"--[a-z][a-z-]*", plain(japanese.get("書式", []))))
+    if man_synopsis_options(page) != synopsis_ja:
+        problems.append("the Japanese manual page's SYNOPSIS names other options than the English one")
+    keys, keys_ja = readme_keys(readme), readme_keys(readme_ja.replace("## 遊び方", "## How to play", 1))
+    if keys != keys_ja:
+        problems.append(f"README.ja.md lists the keys {sorted(keys_ja or [])}, the README {sorted(keys or [])}")
+    return problems
+
+
 # --- Running the programs ---------------------------------------------------
 
 
@@ -360,7 +401,9 @@ class Sources:
                 return f.read()
 
         self.page = read("packaging/torvane.6.in")
+        self.page_ja = read("packaging/torvane.ja.6.in")
         self.readme = read("README.md")
+        self.readme_ja = read("README.ja.md")
         self.table = table_options(read("host/command_line.cpp"))
         self.names = key_names(read("runtime/key_codes.h"))
 
@@ -413,13 +456,23 @@ def self_check(src, help_text, sim_help, torvane_observed, sim_observed):
             readme.replace("**Pause**", "**Pause**, **Break**"), page, help_text, src.names)),
         ("a torvane-sim option the page does not name", lambda: check_sim_options(
             sim_help + "  --speed    Faster\n", page)),
+        ("an option the Japanese page leaves out", lambda: check_japanese(
+            page, without_entry(src.page_ja, "オプション", '.BI \\-\\-scale " N"'), readme, src.readme_ja)),
+        ("an exit status the Japanese page leaves out", lambda: check_japanese(
+            page, without_entry(src.page_ja, "終了ステータス", ".B 2"), readme, src.readme_ja)),
+        ("an environment variable only the English page has", lambda: check_japanese(
+            page.replace(".SH FILES", ".TP\n.B TORVANE_SPEED\nFaster bulls.\n.SH FILES"), src.page_ja, readme,
+            src.readme_ja)),
+        ("a key the Japanese README leaves out", lambda: check_japanese(
+            page, src.page_ja, readme, src.readme_ja.replace("| **Alt+Enter** |", "| 全画面 |"))),
     ]
     problems = []
     for what, check in faults:
         if not check():
             problems.append(f"the checks did not find {what}")
     clean = (check_options(src.table, help_text, page) + exit_problems(page, torvane_observed, sim_observed)
-             + check_keys(readme, page, help_text, src.names) + check_sim_options(sim_help, page))
+             + check_keys(readme, page, help_text, src.names) + check_sim_options(sim_help, page)
+             + check_japanese(page, src.page_ja, readme, src.readme_ja))
     problems.extend("on the docs as they are: " + p for p in clean)
     return problems
 
@@ -429,7 +482,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--torvane", required=True)
     parser.add_argument("--sim", required=True)
-    parser.add_argument("case", choices=["options", "exit", "keys", "sim_options", "checker"])
+    parser.add_argument("case", choices=["options", "exit", "keys", "sim_options", "japanese", "checker"])
     a = parser.parse_args()
     src = Sources(a.source)
     status, help_text, err = run(a.torvane, ["--help"])
@@ -451,6 +504,8 @@ def main():
             problems = check_keys(src.readme, src.page, help_text, src.names)
         elif a.case == "sim_options":
             problems = check_sim_options(sim_help, src.page)
+        elif a.case == "japanese":
+            problems = check_japanese(src.page, src.page_ja, src.readme, src.readme_ja)
         else:
             problems = self_check(src, help_text, sim_help, torvane_observed, sim_observed)
     for problem in problems:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/catalogue.h"
 #include "host/recorder.h"
 #include "host/session.h"
 #include "platform/scripted/scripted_backend.h"
@@ -101,6 +102,17 @@ TEST_F(PauseTest, ThePauseKeyStopsTheClockAndIsNeitherSeenNorRecorded) {
     EXPECT_EQ(recorder.text(), std::string(kReplayFormatLine) + "\ntick\n");
     session.Key(keys::kZ, 0, due + std::chrono::seconds(30));
     EXPECT_EQ(recorder.text(), std::string(kReplayFormatLine) + "\ntick\nkey 90 0\n");
+}
+
+TEST_F(PauseTest, ThePausedTitleIsThePlayersLanguageAroundTheGamesOwnCaption) {
+    SetLanguage(Language::kJapanese);
+    session.TogglePause(now);
+    const std::string paused = session.WindowTitle();
+    session.TogglePause(now);
+    const std::string playing = session.WindowTitle();
+    SetLanguage(Language::kEnglish);
+    EXPECT_EQ(paused, "Torvane (\xE4\xB8\x80\xE6\x99\x82\xE5\x81\x9C\xE6\xAD\xA2\xE4\xB8\xAD)");  // 一時停止中
+    EXPECT_EQ(playing, "Torvane");
 }
 
 TEST_F(PauseTest, APadPunchIsRecordedAsZ) {

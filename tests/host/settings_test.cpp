@@ -50,7 +50,8 @@ TEST(Settings, GoodLinesRead) {
         "  window =  952x522 at -10,20  \n"
         "monitor = HDMI-1\r\n"
         "punch = Z Space key:q\n"
-        "pause-when-unfocused = no\n");
+        "pause-when-unfocused = no\n"
+        "language = ja\n");
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
     EXPECT_EQ(r.settings.scale, 3);
     EXPECT_TRUE(r.settings.fullscreen);
@@ -58,6 +59,7 @@ TEST(Settings, GoodLinesRead) {
     EXPECT_EQ(r.settings.monitor, "HDMI-1");
     EXPECT_EQ(r.settings.punch.Text(), "Z Space key:Q");
     EXPECT_FALSE(r.settings.pause_when_unfocused);
+    EXPECT_EQ(r.settings.language, Language::kJapanese);
 }
 
 // Each bad line: one line naming the file, the line and the value; that
@@ -92,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"punch = Return", "kept for Alt+Enter"}, BadLine{"punch = LeftAlt", "kept for Alt+Enter"},
                     BadLine{"punch = Zed", "Zed is not a key's name; the punch is on key:Z"},
                     BadLine{"just words", "just words: not a `name = value` line"},
+                    BadLine{"language = fr", "language = fr: not ja or en; the default is used"},
+                    BadLine{"language = ja_JP.UTF-8", "not ja or en"},
                     BadLine{"scale = \x1b[31m", "scale = \\x1b[31m"}));
 
 TEST(Settings, APunchListKeepsTheKeysThatAreLeft) {

@@ -47,6 +47,10 @@ TEST(InstalledTree, DesktopEntryLaunchesTheGameFromTheGamesMenu) {
         {"Exec", "torvane"},
         {"Icon", "torvane"},
         {"Categories", "Game;ArcadeGame;"},
+        // The game's name is its own in every language.
+        {"Name[ja]", "Torvane"},
+        // "反射神経ゲーム"
+        {"GenericName[ja]", "\xE5\x8F\x8D\xE5\xB0\x84\xE7\xA5\x9E\xE7\xB5\x8C\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0"},
         // "向かってくる牛を倒してください。  「ｚ」で正拳突き"
         {"Comment[ja]",
          "\xE5\x90\x91\xE3\x81\x8B\xE3\x81\xA3\xE3\x81\xA6\xE3\x81\x8F\xE3\x82\x8B\xE7\x89\x9B"
@@ -108,6 +112,10 @@ TEST(InstalledTree, MetainfoDescribesTheGame) {
         {"content rating", "<content_rating type=\"oars-1.1\">"},
         {"the game's licence", "<project_license>MIT</project_license>"},
         {"the metainfo's own licence", "<metadata_license>CC0-1.0</metadata_license>"},
+        {"the summary in Japanese", "<summary xml:lang=\"ja\">"},
+        {"the description in Japanese", "<p xml:lang=\"ja\">"},
+        {"the screenshot's caption in Japanese", "<caption xml:lang=\"ja\">"},
+        {"Japanese among the languages", "<lang>ja</lang>"},
     };
     for (const auto& [what, want] : expected) {
         EXPECT_NE(text->find(want), std::string::npos) << what << ": no " << want;
@@ -215,11 +223,22 @@ std::vector<std::string> options_in(const std::string& usage) {
     return options;
 }
 
-// man renders the page as Debian's checks do, without a warning, and the page
-// describes what the program does: its sections, and every option the
-// program's own --help lists.
-TEST(InstalledTree, ManualPageRendersAndDescribesEveryOption) {
-    const fs::path page = kPrefix / "share/man/man6/torvane.6.gz";
+// man renders each page as Debian's checks do, without a warning, and the
+// page describes what the program does: its sections, and every option the
+// program's own --help lists. The Japanese page is where man -L ja finds it.
+struct ManualPage {
+    const char* language;  // for man -L; "" for the English page
+    const char* file;      // under share/man
+    std::vector<std::string> sections;
+};
+
+void PrintTo(const ManualPage& page, std::ostream* out) { *out << page.file; }
+
+class InstalledManualPage : public ::testing::TestWithParam<ManualPage> {};
+
+TEST_P(InstalledManualPage, RendersAndDescribesEveryOption) {
+    const ManualPage& manual = GetParam();
+    const fs::path page = kPrefix / "share/man" / manual.file;
     ASSERT_TRUE(fs::is_regular_file(page)) << page;
     const CommandResult check = run({"sh", "-c",
                                      "LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 "
@@ -228,11 +247,18 @@ TEST(InstalledTree, ManualPageRendersAndDescribesEveryOption) {
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output, "") << "man warns about the page";
 
-    const CommandResult text = run({"env", "LC_ALL=C.UTF-8", "MANWIDTH=80", "man", "-E", "UTF-8", "-l", page.string()});
+    // Found by name in the staged tree, in the page's language (man looks
+    // in the language's folders of a MANPATH, not of a -M).
+    std::vector<std::string> man = {"env",         "LC_ALL=C.UTF-8",
+                                    "MANWIDTH=80", "MANPATH=" + (kPrefix / "share/man").string(),
+                                    "man",         "-E",
+                                    "UTF-8"};
+    if (*manual.language) man.insert(man.end(), {"-L", manual.language});
+    man.insert(man.end(), {"6", "torvane"});
+    const CommandResult text = run(man);
     ASSERT_EQ(text.status, 0) << text.output;
-    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
-                                "RECORDINGS", "EXAMPLES"}) {
-        EXPECT_NE(text.output.find("\n" + std::string(section) + "\n"), std::string::npos) << "no " << section;
+    for (const std::string& section : manual.sections) {
+        EXPECT_NE(text.output.find("\n" + section + "\n"), std::string::npos) << "no " << section;
     }
     EXPECT_NE(text.output.find("Torvane 1.00"), std::string::npos) << "the page does not name this version";
 
@@ -246,6 +272,26 @@ TEST(InstalledTree, ManualPageRendersAndDescribesEveryOption) {
         EXPECT_NE(text.output.find("\n       " + option), std::string::npos) << option << " is not described";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, InstalledManualPage,
+    ::testing::Values(ManualPage{"",
+                                 "man6/torvane.6.gz",
+                                 {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+                                  "RECORDINGS", "EXAMPLES"}},
+                      // 名前, 書式, 説明, オプション, 終了ステータス, 環境変数, ファイル, 記録, 例
+                      ManualPage{"ja",
+                                 "ja/man6/torvane.6.gz",
+                                 {"\xE5\x90\x8D\xE5\x89\x8D", "\xE6\x9B\xB8\xE5\xBC\x8F", "\xE8\xAA\xAC\xE6\x98\x8E",
+                                  "\xE3\x82\xAA\xE3\x83\x97\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3",
+                                  "\xE7\xB5\x82\xE4\xBA\x86\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82"
+                                  "\xBF\xE3\x82\xB9",
+                                  "\xE7\x92\xB0\xE5\xA2\x83\xE5\xA4\x89\xE6\x95\xB0",
+                                  "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB", "\xE8\xA8\x98\xE9\x8C\xB2",
+                                  "\xE4\xBE\x8B"}}),
+    [](const ::testing::TestParamInfo<ManualPage>& page) {
+        return std::string(*page.param.language ? page.param.language : "en");
+    });
 
 // The changelog in Debian's layout, its newest entry for the version the
 // program carries, signed on the release's day.
