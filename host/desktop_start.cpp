@@ -124,23 +124,23 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     const ParsedCommandLine command_line = ParseCommandLine(args, out, err);
     if (!command_line.options) return AllWritten(command_line.exit_status, out, err);
     const PlayerFilePlaces places = DefaultPlayerFilePlaces();
-    if (command_line.options->scores)
-        return AllWritten(PrintBestScores(*command_line.options, places, out, err), out, err);
-    std::optional<GamePlan> plan = PrepareGame(*command_line.options, err);
-    if (!plan) return kUsageExit;
-
-    // The player's settings: nothing in them can stop the game.
+    // The player's settings: nothing in them can stop the game. Their
+    // language wins over the system's from here on (--scores, the files'
+    // lines, the window's).
     PlayerSettings player;
     if (!command_line.options->no_settings) {
         if (const auto path = command_line.options->settings ? command_line.options->settings : places.settings)
             player.Load(*path, err);
-        // The settings' language wins over the system's from here on.
         SetLanguage(ChooseLanguage(player.saved().language, CurrentLanguage(), OutputShowsJapanese()));
-        if (places.scores)
-            plan->on_game_over = [&err, path = *places.scores](std::int64_t score) {
-                RecordBestScore(path, score, Today(), err);
-            };
     }
+    if (command_line.options->scores)
+        return AllWritten(PrintBestScores(*command_line.options, places, out, err), out, err);
+    std::optional<GamePlan> plan = PrepareGame(*command_line.options, err);
+    if (!plan) return kUsageExit;
+    if (!command_line.options->no_settings && places.scores)
+        plan->on_game_over = [&err, path = *places.scores](std::int64_t score) {
+            RecordBestScore(path, score, Today(), err);
+        };
     plan->settings = SettingsForRun(player.saved(), *command_line.options);
     plan->player = &player;
     // The backends take the scale and fullscreen from the options.

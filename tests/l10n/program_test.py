@@ -131,6 +131,13 @@ def case_setting():
         check(err == want.encode(), f"{what}: the game says {err.decode('utf-8', errors='replace')!r}, not {want!r}")
         with open(settings, encoding="utf-8") as f:
             check(f.read() == line + "\n", f"{what}: the settings file changed")
+    # --scores, and a replay's line, come after the settings too.
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("language = ja\n")
+    status, out, _ = run(["--settings", settings, "--scores"], {"LANG": "en_US.UTF-8"})
+    check(status == 0 and out.decode().endswith("):\n最高得点はまだありません。\n"), f"--scores says {out!r}")
+    status, _, err = run(["--settings", settings, "--replay", os.path.join(folder, "none")], {"LANG": "en_US.UTF-8"})
+    check(status == 2 and "読み込めません" in err.decode(), f"a missing replay: {err.decode()!r}")
     # The settings in their usual place count too; --no-settings reads none.
     os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
     with open(SETTINGS, "w", encoding="utf-8") as f:
