@@ -16,13 +16,40 @@ namespace {
 
 constexpr const char* kVersionLine = "torvane " TORVANE_VERSION_TEXT;
 
+// --help's last words: the settings, their file and the best scores.
+constexpr const char* kSettingsHelp = N_(
+    "Settings, kept in a file of one `name = value` a line (`#` a comment):\n"
+    "  scale = N                    each game pixel an N x N block (1 to 8)\n"
+    "  fullscreen = yes|no          start fullscreen\n"
+    "  window = WxH [at X,Y]        the window's size (and place) as it was left\n"
+    "  monitor = NAME               the monitor the window was on\n"
+    "  punch = KEYS                 the punch keys, by their place on a US keyboard\n"
+    "                               (Z, Space, LeftCtrl, ...) or key:Q for the key\n"
+    "                               labelled Q; default key:Z; the keys of Pause\n"
+    "                               and Alt+Enter are refused\n"
+    "  pause-when-unfocused = yes|no   pause when the window loses the keyboard\n"
+    "                               (default yes)\n"
+    "  language = ja|en             the language of these texts (default: the\n"
+    "                               system's; Japanese only where the terminal\n"
+    "                               shows UTF-8)\n"
+    "The command line wins for its run and is not written back; what the player\n"
+    "changes while playing (Alt+Enter, the window's size and place) is. A bad value\n"
+    "is one line naming the file, the line and the value, and that setting keeps its\n"
+    "default; a file that cannot be read is one line, is left as it is, and the\n"
+    "defaults play.\n"
+    "Files: $XDG_CONFIG_HOME/torvane/settings (~/.config/torvane/settings) and the\n"
+    "ten best scores in $XDG_STATE_HOME/torvane/scores (~/.local/state/torvane/scores);\n"
+    "on Windows %APPDATA%\\Torvane\\settings and scores, or beside torvane.exe when a\n"
+    "settings file is there.");
+
 struct App {
     CLI::App app{Tr("Torvane: knock down the bull that charges at you. Z throws the punch."), "torvane"};
-    std::string record, replay, scale;
-    bool fullscreen = false;
+    std::string record, replay, scale, settings;
+    bool fullscreen = false, no_settings = false, scores = false;
     CLI::Option* record_option = nullptr;
     CLI::Option* replay_option = nullptr;
     CLI::Option* scale_option = nullptr;
+    CLI::Option* settings_option = nullptr;
 
     App() {
         // --help's words in the player's language; the options and their
@@ -42,6 +69,11 @@ struct App {
                            Tr("Show each game pixel as an N x N block (1 to 8; default: the desktop's scale)"))
                 ->type_name("N");
         app.add_flag("--fullscreen", fullscreen, Tr("Start fullscreen (Alt+Enter switches back and forth)"));
+        settings_option =
+            app.add_option("--settings", settings, Tr("Read and keep the settings in FILE instead"))->type_name("FILE");
+        app.add_flag("--no-settings", no_settings, Tr("Read and write no settings and no best scores"));
+        app.add_flag("--scores", scores, Tr("Show the best scores and exit"));
+        app.footer(Tr(kSettingsHelp));
     }
 };
 
@@ -66,6 +98,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--record", N_("the file to write the game to")},
     {"--replay", N_("the file of a recorded game")},
     {"--scale", N_("a whole number from 1 to 8")},
+    {"--settings", N_("the settings file")},
 };
 
 // The option whose value is missing: at the end of the line, or followed by
@@ -125,8 +158,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         return {std::nullopt, kUsageExit};
     }
     // --record=--fullscreen: a file named so is given as ./--fullscreen.
-    const std::string* values[] = {&a.record, &a.replay, &a.scale};  // in kValueOptions' order
-    const CLI::Option* given[] = {a.record_option, a.replay_option, a.scale_option};
+    const std::string* values[] = {&a.record, &a.replay, &a.scale, &a.settings};  // in kValueOptions' order
+    const CLI::Option* given[] = {a.record_option, a.replay_option, a.scale_option, a.settings_option};
     for (std::size_t i = 0; i < std::size(values); ++i)
         if (*given[i] && LooksLikeOption(*values[i])) return RefuseMissingValue(kValueOptions[i], a, err);
     CommandLine options;
@@ -144,6 +177,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
         }
     }
     options.fullscreen = a.fullscreen;
+    if (*a.settings_option && a.no_settings) {
+        err << "torvane: " << Tr("--settings and --no-settings: give one or the other") << "\n";
+        return {std::nullopt, kUsageExit};
+    }
+    if (*a.settings_option) options.settings = a.settings;
+    options.no_settings = a.no_settings;
+    options.scores = a.scores;
     return {options, 0};
 }
 
@@ -163,6 +203,7 @@ bool GamePlan::ApplyTo(Session& session, std::string& why) {
         session.SetRecorder(recorder.get());
     }
     if (replay) session.SetReplay(std::move(*replay));
+    if (on_game_over) session.SetOnGameOver(on_game_over);
     return true;
 }
 

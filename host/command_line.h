@@ -5,6 +5,8 @@
 // file is checked, so that bad input never shows a window; the recording's
 // file is written only once the game is sure to start.
 
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "host/geometry.h"
+#include "host/player_files.h"
 #include "host/recorder.h"
 #include "host/script.h"
 #include "host/session.h"
@@ -24,7 +27,10 @@ struct CommandLine {
     // --scale N: each game pixel an N x N block of the screen's pixels;
     // without it the backend follows the desktop's own scale.
     std::optional<int> scale;
-    bool fullscreen = false;  // --fullscreen
+    bool fullscreen = false;              // --fullscreen
+    std::optional<std::string> settings;  // --settings FILE: another settings file
+    bool no_settings = false;             // --no-settings: no settings file, no best scores
+    bool scores = false;                  // --scores: print the best scores and exit
 };
 
 // Exit status for a command line (or a file it names) that cannot be used.
@@ -46,13 +52,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 struct GamePlan {
+    // The settings for this run: the file's, under the command line's.
+    Settings settings;
+    // What the player changes while playing goes here, to be written back
+    // at the end (never null once the game starts).
+    PlayerSettings* player = nullptr;
+    // Takes the score of each game that reaches GAME OVER (not a replay's).
+    std::function<void(std::int64_t score)> on_game_over;
     std::optional<CompactReplay> replay;
     std::unique_ptr<RecordingFile> record_file;  // checked, not yet written
     std::unique_ptr<Recorder> recorder;          // once the recording has begun
 
     // The last step before the session starts: begins the recording (only
-    // now is its file emptied or made) and hands it and the replay to the
-    // session. False with the reason in `why` when the file cannot be begun.
+    // now is its file emptied or made) and hands it, the replay and the
+    // best scores' keeper to the session. False with the reason in `why` when the file cannot be begun.
     bool ApplyTo(Session& session, std::string& why);
     // False when a recording was asked for and could not be written whole.
     bool RecordingWhole() const { return !recorder || recorder->ok(); }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "host/catalogue.h"
 
@@ -41,6 +42,59 @@ std::size_t PrintableUtf8(std::string_view s) {
 }
 
 }  // namespace
+
+bool LooksLikeText(std::string_view text) {
+    while (!text.empty()) {
+        const auto c = static_cast<unsigned char>(text.front());
+        if (c >= 0x80) {
+            const std::size_t n = PrintableUtf8(text);
+            if (!n) return false;
+            text.remove_prefix(n);
+            continue;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+        text.remove_prefix(1);
+    }
+    return true;
+}
+
+SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& why) {
+    text.clear();
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
+        if (errno == ENOENT) return SmallFile::kMissing;
+        why = Tr("cannot read it: {why}", {{"why", ErrnoText(errno)}});
+        return SmallFile::kUnreadable;
+    }
+    if (!IsRegularFile(fd)) {
+        CloseFile(fd);
+        why = Tr("it is not a file");
+        return SmallFile::kFailed;
+    }
+    char piece[4096];
+    for (;;) {
+        const long n = ReadOnce(fd, piece, sizeof piece);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = Tr("cannot read it: {why}", {{"why", ErrnoText(errno)}});
+            CloseFile(fd);
+            return SmallFile::kUnreadable;
+        }
+        text.append(piece, static_cast<std::size_t>(n));
+        if (text.size() > max_bytes) {
+            CloseFile(fd);
+            why = Tr("it is larger than {size} bytes", {{"size", std::to_string(max_bytes)}});
+            return SmallFile::kFailed;
+        }
+    }
+    CloseFile(fd);
+    if (!LooksLikeText(text)) {
+        why = Tr("it is not text");
+        return SmallFile::kFailed;
+    }
+    return SmallFile::kRead;
+}
 
 std::string QuoteName(std::string_view name) {
     static const char* hex = "0123456789abcdef";

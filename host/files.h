@@ -81,6 +81,41 @@ bool IsRegularFile(int fd);
 bool CutFile(int fd, std::uint64_t size);
 void CloseFile(int fd);
 
+// The folder separator of the system's file names.
+#ifdef _WIN32
+inline constexpr char kFolderSeparator = '\\';
+#else
+inline constexpr char kFolderSeparator = '/';
+#endif
+
+// An environment variable's value as UTF-8 (wide on Windows); nullopt when it
+// is not set or is empty.
+std::optional<std::string> EnvironmentValue(const char* name);
+
+// The folder the running program's file is in, where the system says
+// (Windows); nullopt where it does not.
+std::optional<std::string> ProgramFolder();
+
+// Reads a small file whole. kMissing when there is none; kUnreadable, with
+// the reason in `why` ("cannot read it: ..."), when the system will not
+// read it; kFailed, with the reason ("it is larger than N bytes", "it is
+// not text"), when it is not a file, is too large or is not text (UTF-8,
+// no control characters but tabs and line ends).
+enum class SmallFile { kRead, kMissing, kUnreadable, kFailed };
+SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes, std::string& text, std::string& why);
+// Whether `text` is text as ReadSmallFile takes it.
+bool LooksLikeText(std::string_view text);
+
+// Replaces the file at `path` with `contents` whole, or leaves it as it
+// was: the contents go to a new file in the same folder, flushed to the
+// disk, which is then renamed over the old one, so that whatever stops the
+// program a reader finds the old file or the new one, never a part of
+// either. The folder is made if it is not there (its parents too). False
+// with the reason in `why`.
+bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::string& why);
+// Renames `path` to `to`, which must not be there yet. False with errno set.
+bool RenameNew(const std::string& path, const std::string& to);
+
 // What a file is, whatever the name it is reached by (a symbolic or hard
 // link included): its device and inode, or on Windows its volume and file
 // index.

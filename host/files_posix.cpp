@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/catalogue.h"
 
 namespace torvane {
 
@@ -86,6 +90,71 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::string> ProgramFolder() { return std::nullopt; }
+
+namespace {
+
+// Makes the folder and those above it that are not there yet.
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty()) return true;
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) || (errno = ENOTDIR, false);
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+    return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::string& why) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    if (!MakeFolders(folder)) {
+        why = Tr("cannot make its folder: {why}", {{"why", ErrnoText(errno)}});
+        return false;
+    }
+    const std::string temporary = path + ".new-" + std::to_string(getpid());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+        why = Tr("cannot write in its folder: {why}", {{"why", ErrnoText(errno)}});
+        return false;
+    }
+    bool ok = true;
+    while (ok && !contents.empty()) {
+        const long n = WriteOnce(fd, contents);
+        if (n <= 0)
+            ok = false;
+        else
+            contents.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ok = ok && fsync(fd) == 0;
+    const int saved = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+    why = Tr("cannot write it: {why}", {{"why", ErrnoText(ok ? errno : saved)}});
+    unlink(temporary.c_str());
+    return false;
+}
+
+bool RenameNew(const std::string& path, const std::string& to) {
+    // link + unlink: never over a file that is there. A file system without
+    // links: rename, once it is sure that nothing is there.
+    if (link(path.c_str(), to.c_str()) == 0) return unlink(path.c_str()) == 0;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(path.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace torvane

@@ -11,7 +11,12 @@
 // After windows.h, which it needs first.
 #include <shellapi.h>
 
+#include <process.h>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/catalogue.h"
 
 namespace torvane {
 namespace {
@@ -127,6 +132,80 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
     if (!known) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+    const wchar_t* value = _wgetenv(Wide(name).c_str());
+    if (!value || !*value) return std::nullopt;
+    return Narrow(value);
+}
+
+std::optional<std::string> ProgramFolder() {
+    std::wstring path(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0 || n >= path.size()) return std::nullopt;
+    path.resize(n);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return std::nullopt;
+    path.resize(slash);
+    return Narrow(path.c_str());
+}
+
+namespace {
+
+// Makes the folder and those above it that are not there yet.
+bool MakeFolders(const std::string& folder) {
+    if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) return true;
+    const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) || (errno = ENOTDIR, false);
+    const std::size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+    if (_wmkdir(Wide(folder).c_str()) == 0 || errno == EEXIST) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::string& why) {
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    if (!MakeFolders(folder)) {
+        why = Tr("cannot make its folder: {why}", {{"why", ErrnoText(errno)}});
+        return false;
+    }
+    const std::string temporary = path + ".new-" + std::to_string(_getpid());
+    const int fd = OpenForWriting(temporary, true);
+    if (fd < 0) {
+        why = Tr("cannot write in its folder: {why}", {{"why", ErrnoText(errno)}});
+        return false;
+    }
+    bool ok = true;
+    while (ok && !contents.empty()) {
+        const long n = WriteOnce(fd, contents);
+        if (n <= 0)
+            ok = false;
+        else
+            contents.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ok = ok && _commit(fd) == 0;
+    const int saved = errno;
+    ok = _close(fd) == 0 && ok;
+    if (ok &&
+        MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (ok)
+        why = Tr("cannot write it: error {code}", {{"code", std::to_string(GetLastError())}});
+    else
+        why = Tr("cannot write it: {why}", {{"why", ErrnoText(saved)}});
+    _wunlink(Wide(temporary).c_str());
+    return false;
+}
+
+bool RenameNew(const std::string& path, const std::string& to) {
+    if (MoveFileExW(Wide(path).c_str(), Wide(to).c_str(), 0)) return true;
+    errno = GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST : EACCES;
+    return false;
 }
 
 }  // namespace torvane

@@ -64,7 +64,7 @@ std::optional<Language> LanguageSetting(std::string_view value) {
 
 Language LanguageFromEnvironment(EnvironmentLookup lookup, void* context) {
     // The terminal shows the characters of the locale's character set.
-    if (!ShowsUtf8(LocaleOf(lookup, context, "LC_CTYPE"))) return Language::kEnglish;
+    if (!LocaleShowsUtf8(lookup, context)) return Language::kEnglish;
     const std::string_view messages = LocaleOf(lookup, context, "LC_MESSAGES");
     if (IsCLocale(messages)) return Language::kEnglish;
     if (const char* list = Variable(lookup, context, "LANGUAGE")) {
@@ -80,6 +80,18 @@ Language LanguageFromEnvironment(EnvironmentLookup lookup, void* context) {
         return LanguageFromTags(tags);
     }
     return LanguageOfTag(messages).value_or(Language::kEnglish);
+}
+
+bool LocaleShowsUtf8(EnvironmentLookup lookup, void* context) {
+    return ShowsUtf8(LocaleOf(lookup, context, "LC_CTYPE"));
+}
+
+bool OutputShowsJapanese() {
+#ifdef _WIN32
+    return true;
+#else
+    return LocaleShowsUtf8([](const char* name, void*) -> const char* { return std::getenv(name); }, nullptr);
+#endif
 }
 
 Language LanguageFromEnvironment() {

@@ -46,9 +46,21 @@ Language LanguageFromEnvironment(EnvironmentLookup lookup, void* context);
 // From the program's own environment.
 Language LanguageFromEnvironment();
 
+// Whether the locale's character set (LC_ALL, else LC_CTYPE, else LANG) is
+// UTF-8, so that a terminal shows Japanese.
+bool LocaleShowsUtf8(EnvironmentLookup lookup, void* context);
+
+// Whether the program's texts can be shown in Japanese where they go: on
+// Windows always (the console takes them as UTF-16, the boxes are
+// Unicode); elsewhere when the program's locale is in UTF-8.
+bool OutputShowsJapanese();
+
 // The language to use: the setting when there is one, else the platform's.
-inline Language ChooseLanguage(std::optional<Language> setting, Language platform) {
-    return setting ? *setting : platform;
+// A setting of Japanese where the output cannot show it (`shows_japanese`
+// false: a C or eucJP locale) is English, as the platform's would be.
+inline Language ChooseLanguage(std::optional<Language> setting, Language platform, bool shows_japanese = true) {
+    const Language chosen = setting ? *setting : platform;
+    return chosen == Language::kJapanese && !shows_japanese ? Language::kEnglish : chosen;
 }
 
 }  // namespace torvane

@@ -206,6 +206,8 @@ void Session::RenderAndPresentAll() {
 void Session::ShowMessage(const std::string& prompt, int style, const std::string& title) {
     // The player sees the scene as the handler left it before the box opens.
     RepaintChanges();
+    // The game's only box is its GAME OVER.
+    if (on_game_over_ && !replay_) on_game_over_(static_cast<std::int64_t>(runtime_.code().score.number()));
     backend_.ShowMessage(prompt, style, title);
 }
 

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/form_runtime.h"
@@ -55,6 +57,11 @@ public:
     // as many ticks as come before it, a close ends the game. Keys from the
     // backend are ignored from now on. (A list of script events converts.)
     void SetReplay(CompactReplay replay);
+    // Called with the game's score when its GAME OVER box is about to show,
+    // unless a replay is playing (a replayed game is not the player's).
+    void SetOnGameOver(std::function<void(std::int64_t score)> on_game_over) {
+        on_game_over_ = std::move(on_game_over);
+    }
 
     // Start-up: raises Form_Load, starts the timers it left enabled at `now`
     // and presents the first frame whole. (The backend stamps the tick log's
@@ -146,6 +153,7 @@ private:
     TickLog* log_ = nullptr;
     Recorder* recorder_ = nullptr;
     std::optional<CompactReplay> replay_;
+    std::function<void(std::int64_t)> on_game_over_;
     std::size_t replay_next_ = 0;     // the step that comes next
     std::uint64_t replay_ticks_ = 0;  // ticks still to come before it
 };

@@ -39,18 +39,36 @@ bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
     const std::string caption = session_->WindowTitle();
     const int scale = options.scale ? AskedScale(*options.scale, frame_w, frame_h) : DefaultScale(frame_w, frame_h);
-    const int width = frame_w * scale, height = frame_h * scale;
-    // On X11 the window has a fixed size (SDL windows are not resizable
-    // unless asked), no menu. A Wayland compositor decides the size itself
-    // (a tiling one gives the window its whole tile), and SDL only takes the
-    // size it is given from a resizable window; the frame is drawn centred,
-    // as large as it fits, either way. High DPI: on an output of scale 2 the
-    // window has twice as many pixels as its size, and the frame's blocks
-    // are whole pixels of the screen, not smoothed by the compositor.
+    // The window opens at the size and place the player left it at, on the
+    // monitor it was on, where those are still there. Every window can be
+    // resized: the frame is drawn centred, at the largest whole scale that
+    // fits. On Wayland the compositor places the window and may decide its
+    // size itself (a tiling one gives the window its whole tile), and SDL
+    // only takes the size it is given from a resizable window. High DPI: on
+    // an output of scale 2 the window has twice as many pixels as its size,
+    // and the frame's blocks are whole pixels of the screen, not smoothed by
+    // the compositor.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | (wayland ? SDL_WINDOW_RESIZABLE : 0));
+    x11_ = !wayland;
+    std::vector<MonitorArea> monitors;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        const char* name = SDL_GetDisplayName(i);
+        // SDL lists the primary monitor first.
+        monitors.push_back({name ? name : "", bounds.x, bounds.y, bounds.w, bounds.h, i == 0});
+    }
+    const WindowStart start = ChooseWindowStart(*settings_, monitors, frame_w, frame_h, scale);
+    const int width = start.width, height = start.height;
+    int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+    if (start.monitor >= 0) x = y = static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(start.monitor));
+    if (start.x && start.y && !wayland) {
+        x = *start.x;
+        y = *start.y;
+    }
+    window_ = SDL_CreateWindow(caption.c_str(), x, y, width, height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         why = Tr("cannot open the game window: {why}", {{"why", SDL_GetError()}});
         return false;
@@ -59,7 +77,21 @@ bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     // unseen. (On Wayland the frame goes through a texture, which SDL
     // converts to whatever the compositor takes.)
     if (!wayland && !CanDrawOn(window_, why)) return false;
-    if (wayland) SDL_SetWindowMinimumSize(window_, width, height);
+    // Never smaller than the frame at the scale asked for on Wayland, where
+    // the compositor would otherwise choose; on X11 the player may take it
+    // down to the frame's own size.
+    if (wayland)
+        SDL_SetWindowMinimumSize(window_, width, height);
+    else
+        SDL_SetWindowMinimumSize(window_, frame_w, frame_h);
+    at_start_.place = WindowPlace{width, height, std::nullopt, std::nullopt};
+    if (!wayland) {
+        at_start_.place.x = start.x;
+        at_start_.place.y = start.y;
+    }
+    if (start.monitor >= 0) at_start_.monitor = monitors[static_cast<std::size_t>(start.monitor)].name;
+    windowed_ = at_start_;
+    fullscreen_at_start_ = options.fullscreen;
     wait_ = std::make_unique<EventWait>(window_);
     if (options.fullscreen) SetFullscreen(window_, true);
     // Keys only: no text input and no input method, so Z reaches the game
@@ -90,8 +122,38 @@ bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
 void SdlBackend::Show() {
     shown_ = true;
     SDL_ShowWindow(window_);
+    // Where the window manager put it: what the player changes from here is kept.
+    if (!fullscreen_at_start_) at_start_ = windowed_ = Seen();
     Relayout();
 }
+
+void SdlBackend::ToggleFullscreen() {
+    const bool on = !IsFullscreen(window_);
+    if (on) windowed_ = Seen();
+    SetFullscreen(window_, on);
+    FullscreenSwitched(IsFullscreen(window_));
+}
+
+WindowSeen SdlBackend::Seen() const {
+    WindowSeen seen;
+    SDL_GetWindowSize(window_, &seen.place.width, &seen.place.height);
+    if (x11_) {
+        int x = 0, y = 0, top = 0, left = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        // The corner of the window manager's frame: the window goes there again.
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+            x -= left;
+            y -= top;
+        }
+        seen.place.x = x;
+        seen.place.y = y;
+    }
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (const char* name = display >= 0 ? SDL_GetDisplayName(display) : nullptr) seen.monitor = name;
+    return seen;
+}
+
+void SdlBackend::GameEnded() { KeepWindow(*player_, at_start_, IsFullscreen(window_) ? windowed_ : Seen()); }
 
 SchedTime SdlBackend::Now() { return SteadyNow(); }
 
@@ -128,6 +190,8 @@ void SdlBackend::Handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) session_->Close();
+        // A reflex game left running behind another window is a lost game.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
         // Uncovered or resized: show the last scene again, text and all, and
         // the black around it.
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -139,11 +203,13 @@ void SdlBackend::Handle(const SDL_Event& event) {
         if (const auto code = VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode)) {
             const std::int16_t shift = ShiftState(event.key.keysym.mod);
             if (IsFullscreenChord(*code, shift)) {
-                if (!event.key.repeat) SetFullscreen(window_, !IsFullscreen(window_));
+                if (!event.key.repeat) ToggleFullscreen();
                 break;
             }
-            session_->Key(*code, shift, Now());
         }
+        // SDL's scancodes are the keys' USB places, as the punch keys name them.
+        KeyDown(static_cast<KeyPlace>(event.key.keysym.scancode),
+                VirtualKeyCode(event.key.keysym.sym, event.key.keysym.scancode), ShiftState(event.key.keysym.mod));
         break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:

@@ -15,6 +15,7 @@
 #include "host/command_line.h"
 #include "host/desktop_start.h"
 #include "host/session.h"
+#include "host/window_place.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/present.h"
@@ -48,6 +49,7 @@ public:
     // devices. Those plugged in come as events.
     void AfterFirstFrame() override { pads_.Start(); }
     bool ShowBox(const std::string& title, const std::string& prompt, int style, std::string& why) override;
+    void GameEnded() override;
 
     // Backend
     void Present(const Canvas& canvas, std::span<const Rect> rects) override;
@@ -62,6 +64,11 @@ private:
     // Places the frame in the window as large as it fits, if the window's
     // size has changed; then the whole window is shown on the next present.
     void Relayout();
+    // The window as the player sees it: its size, its place on X11 (the
+    // corner of its frame, where the window manager draws one) and its
+    // monitor.
+    WindowSeen Seen() const;
+    void ToggleFullscreen();
 
     bool started_ = false;  // SDL's video
     bool shown_ = false;    // the window, and the game in it
@@ -69,6 +76,9 @@ private:
     FrameScale scale_;
     int window_w_ = 0, window_h_ = 0;  // in the window's own pixels
     bool whole_ = true;                // the next present paints the whole window
+    bool x11_ = false;
+    bool fullscreen_at_start_ = false;
+    WindowSeen at_start_, windowed_;  // the window when the game began, and before it last went fullscreen
     GamePads pads_;
     std::unique_ptr<EventWait> wait_;  // the wait between ticks, once the window is open
 };

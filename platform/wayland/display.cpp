@@ -223,6 +223,7 @@ WaylandKey WaylandDisplay::KeyFor(std::uint32_t code, bool repeat) const {
     WaylandKey key;
     key.surface = key_focus_;
     key.repeat = repeat;
+    key.place = KeyPlaceForInputCode(code);
     if (!keymap_ || !key_state_) {
         key.code = KeyCodeFor(XKB_KEY_NoSymbol, code);
         return key;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/punch_keys.h"
 #include "host/timer_schedule.h"
 #include "runtime/key_codes.h"
 
@@ -32,6 +33,7 @@ namespace torvane {
 struct WaylandKey {
     wl_surface* surface = nullptr;   // the surface that has the keyboard
     std::optional<keys::Code> code;  // the game's code for it (see keys.h), if it has one
+    KeyPlace place = 0;              // its place on the keyboard, as a USB usage
     std::int16_t shift = 0;          // keys::PackShift: 1 Shift, 2 Ctrl, 4 Alt, summed
     bool repeat = false;
 };

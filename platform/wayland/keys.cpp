@@ -110,4 +110,41 @@ std::optional<keys::Code> KeyCodeFor(xkb_keysym_t sym, std::uint32_t input_code)
     return FromPosition(input_code);
 }
 
+KeyPlace KeyPlaceForInputCode(std::uint32_t input_code) {
+    // Linux's input codes in the order of a PC keyboard's rows, and the USB
+    // usage of each.
+    struct Pair {
+        std::uint16_t input;
+        KeyPlace place;
+    };
+    static constexpr Pair kPlaces[] = {
+        {KEY_ESC, 0x29},       {KEY_MINUS, 0x2D},      {KEY_EQUAL, 0x2E},      {KEY_BACKSPACE, 0x2A},
+        {KEY_TAB, 0x2B},       {KEY_LEFTBRACE, 0x2F},  {KEY_RIGHTBRACE, 0x30}, {KEY_ENTER, 0x28},
+        {KEY_LEFTCTRL, 0xE0},  {KEY_SEMICOLON, 0x33},  {KEY_APOSTROPHE, 0x34}, {KEY_GRAVE, 0x35},
+        {KEY_LEFTSHIFT, 0xE1}, {KEY_BACKSLASH, 0x31},  {KEY_COMMA, 0x36},      {KEY_DOT, 0x37},
+        {KEY_SLASH, 0x38},     {KEY_RIGHTSHIFT, 0xE5}, {KEY_KPASTERISK, 0x55}, {KEY_LEFTALT, 0xE2},
+        {KEY_SPACE, 0x2C},     {KEY_CAPSLOCK, 0x39},   {KEY_NUMLOCK, 0x53},    {KEY_SCROLLLOCK, 0x47},
+        {KEY_KP7, 0x5F},       {KEY_KP8, 0x60},        {KEY_KP9, 0x61},        {KEY_KPMINUS, 0x56},
+        {KEY_KP4, 0x5C},       {KEY_KP5, 0x5D},        {KEY_KP6, 0x5E},        {KEY_KPPLUS, 0x57},
+        {KEY_KP1, 0x59},       {KEY_KP2, 0x5A},        {KEY_KP3, 0x5B},        {KEY_KP0, 0x62},
+        {KEY_KPDOT, 0x63},     {KEY_102ND, 0x64},      {KEY_F11, 0x44},        {KEY_F12, 0x45},
+        {KEY_KPENTER, 0x58},   {KEY_RIGHTCTRL, 0xE4},  {KEY_KPSLASH, 0x54},    {KEY_SYSRQ, 0x46},
+        {KEY_RIGHTALT, 0xE6},  {KEY_HOME, 0x4A},       {KEY_UP, 0x52},         {KEY_PAGEUP, 0x4B},
+        {KEY_LEFT, 0x50},      {KEY_RIGHT, 0x4F},      {KEY_END, 0x4D},        {KEY_DOWN, 0x51},
+        {KEY_PAGEDOWN, 0x4E},  {KEY_INSERT, 0x49},     {KEY_DELETE, 0x4C},     {KEY_PAUSE, 0x48},
+        {KEY_LEFTMETA, 0xE3},  {KEY_RIGHTMETA, 0xE7},  {KEY_COMPOSE, 0x65},
+    };
+    // The letters by their rows, the digits and F1 to F10 in runs.
+    static constexpr std::uint16_t kLetters[26] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
+                                                   KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R,
+                                                   KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+    for (int i = 0; i < 26; ++i)
+        if (kLetters[i] == input_code) return static_cast<KeyPlace>(0x04 + i);
+    if (input_code >= KEY_1 && input_code <= KEY_0) return static_cast<KeyPlace>(0x1E + (input_code - KEY_1));
+    if (input_code >= KEY_F1 && input_code <= KEY_F10) return static_cast<KeyPlace>(0x3A + (input_code - KEY_F1));
+    for (const Pair& p : kPlaces)
+        if (p.input == input_code) return p.place;
+    return 0;
+}
+
 }  // namespace torvane

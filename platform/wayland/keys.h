@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/punch_keys.h"
 #include "runtime/key_codes.h"
 
 namespace torvane {
@@ -21,5 +22,9 @@ namespace torvane {
 // Cyrillic or French layout) falls back to its position, `input_code`, as
 // Windows does. nullopt for a key the runtime has no code for.
 std::optional<keys::Code> KeyCodeFor(xkb_keysym_t sym, std::uint32_t input_code);
+
+// The key's place on the keyboard (its USB usage, as the punch keys name
+// it) from its Linux input code; 0 for a key of no place the game names.
+KeyPlace KeyPlaceForInputCode(std::uint32_t input_code);
 
 }  // namespace torvane

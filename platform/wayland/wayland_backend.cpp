@@ -19,12 +19,19 @@ bool WaylandBackend::OpenWindow(const CommandLine& options, std::string& why) {
     // block of them. The compositor may make the window larger (a tiling
     // one gives it its whole tile); the frame is drawn centred, as large as
     // it fits, either way.
+    // The player may make it as small as the frame at scale 1, and it opens
+    // at the size the player left it at.
     const int scale = options.scale ? *options.scale : 1;
+    const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
+    const WindowStart start = ChooseWindowStart(*settings_, {}, frame_w, frame_h, scale);
     WaylandWindowOptions window;
     window.title = session_->WindowTitle();
-    window.width = session_->canvas().width() * scale;
-    window.height = session_->canvas().height() * scale;
+    window.width = start.width;
+    window.height = start.height;
+    window.min_width = frame_w;
+    window.min_height = frame_h;
     window.fullscreen = options.fullscreen;
+    at_start_.place = windowed_.place = WindowPlace{start.width, start.height, std::nullopt, std::nullopt};
     if (!window_.Open(window, why)) {
         why = Tr("cannot open the game window: {why}", {{"why", why}});
         return false;
@@ -35,7 +42,13 @@ bool WaylandBackend::OpenWindow(const CommandLine& options, std::string& why) {
 void WaylandBackend::Show() {
     // Resized, made fullscreen, moved to an output of another scale: show
     // the last scene again, text and all, and the black around it.
-    window_.on_change = [this] { session_->Expose(); };
+    window_.on_change = [this] {
+        if (!window_.fullscreen())
+            windowed_.place = WindowPlace{window_.units_width(), window_.units_height(), std::nullopt, std::nullopt};
+        session_->Expose();
+    };
+    // A reflex game left running behind another window is a lost game.
+    window_.on_deactivated = [this] { FocusLost(); };
     window_.on_close = [this] { session_->Close(); };
     display_->on_key = [this](const WaylandKey& key) { Key(key); };
 }
@@ -54,14 +67,19 @@ SchedTime WaylandBackend::Now() { return SteadyNow(); }
 void WaylandBackend::Present(const Canvas& canvas, std::span<const Rect> rects) { window_.Present(canvas, rects); }
 
 void WaylandBackend::Key(const WaylandKey& key) {
-    if (key.surface != window_.surface() || !key.code) return;
+    if (key.surface != window_.surface()) return;
     // The chord's Enter is the runtime's, never the game's, repeats included.
-    if (IsFullscreenChord(*key.code, key.shift)) {
-        if (!key.repeat) window_.SetFullscreen(!window_.fullscreen());
+    if (key.code && IsFullscreenChord(*key.code, key.shift)) {
+        if (!key.repeat) {
+            window_.SetFullscreen(!window_.fullscreen());
+            FullscreenSwitched(!window_.fullscreen());
+        }
         return;
     }
-    session_->Key(*key.code, key.shift, Now());
+    KeyDown(key.place, key.code, key.shift);
 }
+
+void WaylandBackend::GameEnded() { KeepWindow(*player_, at_start_, windowed_); }
 
 void WaylandBackend::WaitAndDispatch(std::optional<SchedTime> deadline) { display_->Wait(deadline); }
 

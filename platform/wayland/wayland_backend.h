@@ -14,6 +14,7 @@
 #include "host/desktop_start.h"
 #include "host/pad_source.h"
 #include "host/session.h"
+#include "host/window_place.h"
 #include "platform/wayland/display.h"
 #include "platform/wayland/window.h"
 
@@ -34,6 +35,7 @@ public:
     // devices may take a while: their events wake this display's wait.
     void AfterFirstFrame() override;
     bool ShowBox(const std::string& title, const std::string& prompt, int style, std::string& why) override;
+    void GameEnded() override;
 
     // Backend
     void Present(const Canvas& canvas, std::span<const Rect> rects) override;
@@ -50,6 +52,9 @@ private:
     WaylandWindow window_;
     std::unique_ptr<PadSource> pads_;
     bool pads_on_ = false;  // started, with a descriptor to wait on
+    // The window's size when the game began, and its last as a window (not
+    // fullscreen); a compositor places a window itself, so no place.
+    WindowSeen at_start_, windowed_;
 };
 
 }  // namespace torvane

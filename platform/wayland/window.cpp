@@ -69,7 +69,8 @@ bool WaylandWindow::Open(const WaylandWindowOptions& options, std::string& why) 
     // The desktop entry's name: the compositor finds the icon by it.
     xdg_toplevel_set_app_id(toplevel_, "torvane");
     if (options.parent) xdg_toplevel_set_parent(toplevel_, options.parent);
-    xdg_toplevel_set_min_size(toplevel_, natural_w_, natural_h_);
+    xdg_toplevel_set_min_size(toplevel_, options.min_width > 0 ? options.min_width : natural_w_,
+                              options.min_height > 0 ? options.min_height : natural_h_);
     if (options.fixed) xdg_toplevel_set_max_size(toplevel_, natural_w_, natural_h_);
     if (options.fullscreen) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
     decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(display_.decorations(), toplevel_);
@@ -93,9 +94,12 @@ void WaylandWindow::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t wi
     self->pending_w_ = width;
     self->pending_h_ = height;
     self->pending_fullscreen_ = false;
+    self->pending_activated_ = false;
     const auto* state = static_cast<const std::uint32_t*>(states->data);
-    for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i)
+    for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
         if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) self->pending_fullscreen_ = true;
+        if (state[i] == XDG_TOPLEVEL_STATE_ACTIVATED) self->pending_activated_ = true;
+    }
 }
 
 void WaylandWindow::ToplevelClose(void* data, xdg_toplevel*) {
@@ -111,9 +115,12 @@ void WaylandWindow::Configure(void* data, xdg_surface* surface, std::uint32_t se
     self->units_w_ = self->pending_w_ > 0 ? self->pending_w_ : self->natural_w_;
     self->units_h_ = self->pending_h_ > 0 ? self->pending_h_ : self->natural_h_;
     self->fullscreen_ = self->pending_fullscreen_;
+    const bool deactivated = self->activated_ && !self->pending_activated_;
+    self->activated_ = self->pending_activated_;
     self->configured_ = true;
     self->Relayout();
     self->Changed();
+    if (deactivated && self->on_deactivated) self->on_deactivated();
 }
 
 void WaylandWindow::Enter(void* data, wl_surface*, wl_output* output) {

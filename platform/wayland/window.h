@@ -31,8 +31,9 @@ namespace torvane {
 
 struct WaylandWindowOptions {
     std::string title;
-    int width = 0, height = 0;  // its own size, in the compositor's units
-    bool fixed = false;         // the player cannot resize it (a dialog)
+    int width = 0, height = 0;          // its own size, in the compositor's units
+    int min_width = 0, min_height = 0;  // the least the player may take it down to (0: its own size)
+    bool fixed = false;                 // the player cannot resize it (a dialog)
     bool fullscreen = false;
     xdg_toplevel* parent = nullptr;  // a dialog's owner
 };
@@ -57,6 +58,9 @@ public:
     void SetFullscreen(bool on);
     void SetTitle(const std::string& title);
     bool fullscreen() const { return fullscreen_; }
+    // The size the compositor gave it, in its units.
+    int units_width() const { return units_w_; }
+    int units_height() const { return units_h_; }
 
     wl_surface* surface() const { return surface_; }
     xdg_toplevel* toplevel() const { return toplevel_; }
@@ -68,6 +72,9 @@ public:
     // The compositor changed the window (size, fullscreen, output scale):
     // it is to be presented whole again.
     std::function<void()> on_change;
+    // The window stopped being the active one (the compositor's word, not
+    // a keyboard that came or went).
+    std::function<void()> on_deactivated;
     // The player asked to close the window.
     std::function<void()> on_close;
 
@@ -102,6 +109,7 @@ private:
     int units_w_ = 0, units_h_ = 0;      // the size the compositor gave it
     int pending_w_ = 0, pending_h_ = 0;
     bool pending_fullscreen_ = false;
+    bool pending_activated_ = false, activated_ = false;
     bool fullscreen_ = false;
     bool configured_ = false;
     int buffer_scale_ = 1;

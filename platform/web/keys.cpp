@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/web/keys.h"
 
+#include <string>
 #include <utility>
 
 #include "runtime/key_codes.h"
@@ -126,6 +127,50 @@ std::optional<std::int16_t> FromPosition(std::string_view code) {
 std::optional<std::int16_t> WebVirtualKeyCode(int key_code, std::string_view code) {
     if (key_code > 0 && key_code < 255 && key_code != kComposing) return Normalised(key_code);
     return FromPosition(code);
+}
+
+KeyPlace WebKeyPlace(std::string_view code) {
+    // The browser's names (the UI Events' codes) where they are not the
+    // punch keys' own.
+    static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
+        {"Enter", "Return"},
+        {"Equal", "Equals"},
+        {"BracketLeft", "LeftBracket"},
+        {"BracketRight", "RightBracket"},
+        {"Quote", "Apostrophe"},
+        {"Backquote", "Grave"},
+        {"IntlBackslash", "NonUSBackslash"},
+        {"ContextMenu", "Application"},
+        {"ControlLeft", "LeftCtrl"},
+        {"ControlRight", "RightCtrl"},
+        {"ShiftLeft", "LeftShift"},
+        {"ShiftRight", "RightShift"},
+        {"AltLeft", "LeftAlt"},
+        {"AltRight", "RightAlt"},
+        {"MetaLeft", "LeftGUI"},
+        {"MetaRight", "RightGUI"},
+        {"ArrowUp", "Up"},
+        {"ArrowDown", "Down"},
+        {"ArrowLeft", "Left"},
+        {"ArrowRight", "Right"},
+        {"NumpadEnter", "KeypadEnter"},
+        {"NumpadAdd", "KeypadPlus"},
+        {"NumpadSubtract", "KeypadMinus"},
+        {"NumpadMultiply", "KeypadMultiply"},
+        {"NumpadDivide", "KeypadDivide"},
+        {"NumpadDecimal", "KeypadPeriod"},
+    };
+    for (const auto& [web, name] : kRenamed)
+        if (web == code) return KeyPlaceFromName(name).value_or(0);
+    if (code.size() == 4 && code.substr(0, 3) == "Key") return KeyPlaceFromName(code.substr(3)).value_or(0);
+    if (code.size() == 6 && code.substr(0, 5) == "Digit") return KeyPlaceFromName(code.substr(5)).value_or(0);
+    if (code.size() == 7 && code.substr(0, 6) == "Numpad") {
+        std::string name = "Keypad";
+        name += code[6];
+        return KeyPlaceFromName(name).value_or(0);
+    }
+    // Space, Tab, Escape, F1, Home, Pause and the like: the same name.
+    return KeyPlaceFromName(code).value_or(0);
 }
 
 std::int16_t WebShiftState(bool shift, bool ctrl, bool alt) { return keys::PackShift(shift, ctrl, alt); }

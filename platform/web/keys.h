@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "host/punch_keys.h"
+
 namespace torvane {
 
 // The key code of a keydown event. `key_code` is the event's keyCode: every
@@ -19,6 +21,10 @@ namespace torvane {
 // `code` ("KeyZ", "Digit1", "Enter"...), decides, as on a US keyboard.
 // nullopt for a key the runtime has no code for.
 std::optional<std::int16_t> WebVirtualKeyCode(int key_code, std::string_view code);
+
+// The key's place on the keyboard (its USB usage, as the punch keys name
+// it) from the event's `code`; 0 for a code of no place the game names.
+KeyPlace WebKeyPlace(std::string_view code);
 
 // The Shift argument for the event's modifier flags.
 std::int16_t WebShiftState(bool shift, bool ctrl, bool alt);

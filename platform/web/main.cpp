@@ -26,11 +26,13 @@ EMSCRIPTEN_KEEPALIVE void torvane_stop() { the_game->Stop(); }
 EMSCRIPTEN_KEEPALIVE void torvane_pad(int pad, std::uint32_t buttons) { the_game->Pad(pad, buttons); }
 EMSCRIPTEN_KEEPALIVE void torvane_pad_removed(int pad) { the_game->PadRemoved(pad); }
 EMSCRIPTEN_KEEPALIVE void torvane_toggle_pause() { the_game->TogglePause(); }
+EMSCRIPTEN_KEEPALIVE void torvane_choose_punch() { the_game->ChoosePunch(); }
 }
 
 int main() {
     torvane::SetLanguage(torvane::page::ReadersLanguage());
     the_game = new torvane::WebBackend;
+    the_game->LoadSettings();
     switch (torvane::page::AtStart()) {
     case torvane::page::Start::kPlay: the_game->NewGame(); break;
     case torvane::page::Start::kWatching: break;

@@ -22,6 +22,15 @@ EM_JS(void, page_toggle_fullscreen, (), { torvanePage.toggleFullscreen(); });
 EM_JS(void, page_listen, (), { torvanePage.listen(); });
 EM_JS(void, page_no_game, (const char* line), { torvanePage.noGame(UTF8ToString(line)); });
 EM_JS(int, page_start, (), { return torvanePage.start(); });
+EM_JS(int, page_stored_size, (const char* name), { return torvanePage.storedSize(UTF8ToString(name)); });
+EM_JS(void, page_stored_copy, (const char* name, char* into), { torvanePage.storedCopy(UTF8ToString(name), into); });
+EM_JS(int, page_store, (const char* name, const char* text),
+      { return torvanePage.store(UTF8ToString(name), UTF8ToString(text)) ? 1 : 0; });
+EM_JS(void, page_warn, (const char* line), { console.warn(UTF8ToString(line)); });
+EM_JS(void, page_best, (double score), { torvanePage.best(score); });
+EM_JS(void, page_punch_keys, (const char* keys, int choosing),
+      { torvanePage.punchKeys(UTF8ToString(keys), !!choosing); });
+EM_JS(void, page_status, (const char* line), { torvanePage.status(UTF8ToString(line)); });
 EM_JS(int, page_japanese, (), { return torvaneLanguage == 'ja' ? 1 : 0; });
 
 namespace torvane::page {
@@ -38,6 +47,21 @@ void Printed(const std::string& text) { page_printed(text.c_str()); }
 void ToggleFullscreen() { page_toggle_fullscreen(); }
 void Listen() { page_listen(); }
 void NoGame(const std::string& line) { page_no_game(line.c_str()); }
+
+std::string Stored(const char* name) {
+    const int size = page_stored_size(name);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size), '\0');  // and its terminating NUL
+    page_stored_copy(name, text.data());
+    text.pop_back();
+    return text;
+}
+
+bool Store(const char* name, const std::string& text) { return page_store(name, text.c_str()) != 0; }
+void Warn(const std::string& line) { page_warn(line.c_str()); }
+void Best(long long score) { page_best(static_cast<double>(score)); }
+void PunchKeys(const std::string& keys, bool choosing) { page_punch_keys(keys.c_str(), choosing ? 1 : 0); }
+void Status(const std::string& line) { page_status(line.c_str()); }
 
 Start AtStart() {
     switch (page_start()) {

@@ -37,6 +37,21 @@ void Listen();
 // No game, and one line that says why.
 void NoGame(const std::string& line);
 
+// What the page keeps of its player, in the browser's localStorage: the
+// text under `name`, or "" when there is none (or no storage at all).
+std::string Stored(const char* name);
+// Keeps `text` under `name`; false when the browser keeps nothing (private
+// windows may refuse, a full storage does).
+bool Store(const char* name, const std::string& text);
+// One line on the browser's console.
+void Warn(const std::string& line);
+// The player's best score, shown under the game once it has ended.
+void Best(long long score);
+// The punch keys' control: the keys, or that it waits for the key to choose.
+void PunchKeys(const std::string& keys, bool choosing);
+// A line in the bar under the game ("" clears it).
+void Status(const std::string& line);
+
 // What the page had to watch when the game's code started.
 enum class Start {
     kPlay,         // nothing: a game of the player's own

@@ -30,6 +30,13 @@ var torvanePage = (function () {
   var announce = document.getElementById('announce');
   // The texts around the game in the reader's language (the shell's torvaneTr).
   var tr = torvaneTr;
+  var bestLine = document.getElementById('best');
+  var keysButton = document.getElementById('keys');
+  // The Keys control: the next key pressed becomes the punch key (the game
+  // takes it, and keeps it in localStorage as torvane-settings).
+  keysButton.addEventListener('click', function () {
+    if (started) Module._torvane_choose_punch();
+  });
   var gameOver = false;
   var playing = false;  // a game runs (played or watched) and has not ended
   var recording = '';
@@ -457,6 +464,7 @@ var torvanePage = (function () {
       if (dialog.open) dialog.close();
       ended.hidden = true;
       endedText.textContent = tr('The game has ended.');
+      bestLine.hidden = true;
       again.textContent = tr('Play again');
       link.hidden = true;
       canvas.style.visibility = '';
@@ -513,6 +521,34 @@ var torvanePage = (function () {
     listen: listenForPads,
     toggleFullscreen: toggleFullscreen,
     noGame: noGame,
+    // What the page keeps of its player, in localStorage: a private window
+    // or a browser that keeps nothing has the defaults, and plays.
+    storedSize: function (name) {
+      var text = null;
+      try { text = localStorage.getItem(name); } catch (e) {}
+      return text === null ? 0 : new TextEncoder().encode(text).length + 1;
+    },
+    storedCopy: function (name, into) {
+      var text = '';
+      try { text = localStorage.getItem(name) || ''; } catch (e) {}
+      var bytes = new TextEncoder().encode(text);
+      HEAPU8.set(bytes, into);
+      HEAPU8[into + bytes.length] = 0;
+    },
+    store: function (name, text) {
+      try { localStorage.setItem(name, text); return true; } catch (e) { return false; }
+    },
+    // The player's best, under the game once it has ended ("Best: 7").
+    best: function (score) {
+      bestLine.textContent = tr('Best: {score}', {score: score});
+      bestLine.hidden = false;
+    },
+    punchKeys: function (keys, choosing) {
+      // The ellipsis outside the texts, as the catalogue's tools want them in ASCII.
+      keysButton.textContent = (choosing ? tr('Press the key for the punch') : tr('Keys: {keys}, change', {keys: keys}))
+        + '\u2026';
+    },
+    status: function (line) { status.textContent = line; },
     // The game's code has started: a recording to watch instead of a game
     // of its own? 1 when one was handed over, 2 for a #replay= link, which
     // is decoded once the game's first frame is out (a long one takes a

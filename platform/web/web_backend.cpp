@@ -3,9 +3,14 @@
 
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <string_view>
+#include <vector>
+
+#include "host/scores.h"
 
 #include "host/catalogue.h"
 #include "platform/web/keys.h"
@@ -23,6 +28,80 @@ constexpr std::size_t kMaxRecordingBytes = 16u << 20;
 WebBackend* Self(void* self) { return static_cast<WebBackend*>(self); }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kSettingsName = "torvane-settings";
+constexpr const char* kScoresName = "torvane-scores";
+
+// The punch keys as the Keys control shows them: "Z", not "key:Z".
+std::string Shown(const PunchKeys& punch) {
+    std::string text = punch.Text(), shown;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 4, "key:") == 0) at += 4;
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (!shown.empty()) shown += ", ";
+        shown += text.substr(at, end - at);
+        at = end + 1;
+    }
+    return shown;
+}
+
+}  // namespace
+
+void WebBackend::LoadSettings() {
+    std::vector<std::string> problems;
+    settings_ = Settings{};
+    settings_text_ = SettingsText::Read(page::Stored(kSettingsName), kSettingsName, settings_, problems);
+    for (const std::string& problem : problems) page::Warn("torvane: " + problem);
+    page::PunchKeys(Shown(settings_.punch), false);
+}
+
+void WebBackend::RecordScore(std::int64_t score) {
+    std::string why;
+    const std::string text = page::Stored(kScoresName);
+    std::optional<BestScores> table = text.empty() ? BestScores() : BestScores::Parse(text, why);
+    if (!table) {
+        // Kept aside, never lost, and a new table.
+        page::Store("torvane-scores-corrupt", text);
+        page::Warn("torvane: " +
+                   Tr("the best scores in localStorage ({why}) are kept as {aside}, and a new table starts",
+                      {{"why", why}, {"aside", "torvane-scores-corrupt"}}));
+        table = BestScores();
+    }
+    if (table->Add(score, Today()) && !page::Store(kScoresName, table->Text()))
+        page::Warn(std::string("torvane: ") + Tr("the browser keeps no best scores here"));
+    page::Best(table->entries().front().score);
+}
+
+void WebBackend::ChoosePunch() {
+    choosing_ = true;
+    page::PunchKeys(Shown(settings_.punch), true);
+}
+
+void WebBackend::ChoseKey(const EmscriptenKeyboardEvent& e) {
+    choosing_ = false;
+    if (std::string_view(e.code) == "Escape") {
+        page::PunchKeys(Shown(settings_.punch), false);
+        return;
+    }
+    const std::string_view name = KeyPlaceName(WebKeyPlace(e.code));
+    std::vector<std::string> problems;
+    const auto punch = name.empty() ? std::nullopt : PunchKeys::Parse(name, problems);
+    if (!punch) {
+        page::Status(problems.empty() ? std::string(Tr("That key has no name here: choose another."))
+                                      : Tr("{why}: choose another.", {{"why", problems.front()}}));
+        page::PunchKeys(Shown(settings_.punch), false);
+        return;
+    }
+    const Settings was = settings_;
+    settings_.punch = *punch;
+    page::Status("");
+    if (!page::Store(kSettingsName, settings_text_.Write(settings_, was)))
+        page::Warn("torvane: " + Tr("the browser keeps no settings here: the punch is on {keys} for this visit",
+                                    {{"keys", settings_.punch.Text()}}));
+    LoadSettings();
+}
 
 void WebBackend::Listen() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::OnKeyDown);
@@ -84,6 +163,9 @@ void WebBackend::Begin(std::optional<CompactReplay> replay, bool held) {
     }
     session_->SetRecorder(recorder_.get());
     if (replay) session_->SetReplay(std::move(*replay));
+    // A game of the player's own enters the best scores (a watched one
+    // never does: the session hands on no replay's score).
+    session_->SetOnGameOver([this](std::int64_t score) { RecordScore(score); });
     session_->Start(page::ToSched(now));
     // A page opened behind another tab starts paused, on its first frame;
     // so does a game held for its recording, which never goes on.
@@ -222,11 +304,17 @@ void WebBackend::OnTimeout(void* self_ptr) {
 // only the Pause key reaches it, to go on.
 EM_BOOL WebBackend::OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* self_ptr) {
     WebBackend* self = Self(self_ptr);
-    const auto code = WebVirtualKeyCode(static_cast<int>(e->keyCode), e->code);
-    if (code == keys::kEnter && e->altKey) {
+    if (self->choosing_ && !e->repeat) {
+        self->ChoseKey(*e);
+        return EM_TRUE;
+    }
+    const auto label = WebVirtualKeyCode(static_cast<int>(e->keyCode), e->code);
+    if (label == keys::kEnter && e->altKey) {
         if (!e->repeat) page::ToggleFullscreen();
         return EM_TRUE;
     }
+    // The punch keys hand the game its 90, whichever key they are.
+    const auto code = self->settings_.punch.Translate(WebKeyPlace(e->code), label);
     if ((code != keys::kZ && code != keys::kPause) || e->metaKey || !self->Running()) return EM_FALSE;
     if (self->session_->paused() && code != keys::kPause) return EM_FALSE;
     if (!self->PicturesReady()) return EM_TRUE;

@@ -21,6 +21,7 @@
 #include "host/controller.h"
 #include "host/recorder.h"
 #include "host/session.h"
+#include "host/settings.h"
 #include "platform/web/deferred_pictures.h"
 
 namespace torvane {
@@ -58,6 +59,13 @@ public:
 
     // The page's Pause button: the player's Pause, on or off.
     void TogglePause();
+    // The Keys control: the next key pressed becomes the punch key, kept in
+    // the browser (Escape leaves it as it was).
+    void ChoosePunch();
+    // The player's settings (and best scores), in localStorage under the
+    // names torvane-settings and torvane-scores and in the same words as
+    // the desktop's files.
+    void LoadSettings();
 
     // No game: the one there was ends where it is.
     void Stop();
@@ -86,6 +94,9 @@ private:
     // What the game printed last, to the page when it changed.
     void PublishPrinted();
     void Disarm();
+    void RecordScore(std::int64_t score);
+    // A key pressed while the Keys control waits for one.
+    void ChoseKey(const EmscriptenKeyboardEvent& e);
     // Before any handler runs: the pictures it may show are decoded (they
     // normally are by the first tick). False when they cannot be, which
     // ends the game.
@@ -107,7 +118,10 @@ private:
     std::size_t published_ = 0;           // how much of it the page's event list has
     std::string printed_;                 // what the page was last told the game printed
     std::unique_ptr<Session> session_;
-    bool held_ = false;  // Hold: on the first frame until the recording comes
+    Settings settings_;
+    SettingsText settings_text_;
+    bool choosing_ = false;  // the Keys control waits for a key
+    bool held_ = false;      // Hold: on the first frame until the recording comes
     Controllers controllers_;
     std::string pending_;  // a recording the page handed over, before Watch
     long timeout_ = 0;

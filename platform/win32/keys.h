@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "host/punch_keys.h"
 #include "platform/win32/windows_headers.h"
 
 namespace torvane {
@@ -23,6 +24,10 @@ std::int16_t GameKeyCode(WPARAM key);
 // chord is the program's, never the game's, auto-repeats included; only a
 // first press (IsRepeat false) switches.
 bool IsFullscreenChord(WPARAM key, LPARAM flags);
+
+// The key's place on the keyboard (its USB usage, as the punch keys name
+// it) from a key message's scan code and extended flag; 0 for none known.
+KeyPlace KeyPlaceFromFlags(LPARAM flags);
 
 // Whether a key-down message is an auto-repeat of a key already down.
 bool IsRepeat(LPARAM flags);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "host/catalogue.h"
 #include "host/files.h"
@@ -19,6 +20,18 @@
 #include <imm.h>
 
 namespace torvane {
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string narrow(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), n, nullptr, nullptr);
+    narrow.pop_back();
+    return narrow;
+}
+
+}  // namespace
 
 Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) { DeclareDpiAware(); }
 
@@ -32,6 +45,28 @@ bool Win32Backend::OpenWindow(const CommandLine& options, std::string& why) {
     // The window's outer size for a client area of exactly the frame's size
     // at the scale: first for the main monitor, where a new window goes.
     asked_scale_ = options.scale;
+    // The monitors there are now, for the place the player left the window at.
+    std::vector<MonitorArea> monitors;
+    std::vector<HMONITOR> handles;
+    struct Found {
+        std::vector<MonitorArea>& monitors;
+        std::vector<HMONITOR>& handles;
+    } found{monitors, handles};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR handle, HDC, LPRECT, LPARAM data) -> BOOL {
+            auto& f = *reinterpret_cast<Found*>(data);
+            MONITORINFOEXW info{};
+            info.cbSize = sizeof info;
+            if (!GetMonitorInfoW(handle, &info)) return TRUE;
+            const RECT& r = info.rcWork;
+            f.monitors.push_back({Utf8(info.szDevice), static_cast<int>(r.left), static_cast<int>(r.top),
+                                  static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top),
+                                  (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+            f.handles.push_back(handle);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
     HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     dpi_ = MonitorDpi(monitor);
     scale_ = ScaleFor(dpi_, monitor);
@@ -39,15 +74,27 @@ bool Win32Backend::OpenWindow(const CommandLine& options, std::string& why) {
         if (const std::string line = ScaleLoweredLine(*asked_scale_, scale_); !line.empty())
             WriteLines(stderr, line + "\n");
     }
-    window_ = CreateGameWindow(instance_, WindowProc, this, session_->WindowTitle(), WindowSize(), why);
-    if (!window_) return false;
-    // Windows may have put it on another monitor: sized for that one.
-    monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
-    if (const UINT dpi = MonitorDpi(monitor); dpi != dpi_) {
-        dpi_ = dpi;
+    const Canvas& canvas = session_->canvas();
+    const WindowStart start = ChooseWindowStart(*settings_, monitors, canvas.width(), canvas.height(), scale_);
+    if (start.monitor >= 0) {
+        monitor = handles[static_cast<std::size_t>(start.monitor)];
+        dpi_ = MonitorDpi(monitor);
         scale_ = ScaleFor(dpi_, monitor);
-        const SIZE outer = WindowSize();
-        SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const auto outer = [&] { return settings_->window ? OuterSize(start.width, start.height, dpi_) : WindowSize(); };
+    window_ = CreateGameWindow(instance_, WindowProc, this, session_->WindowTitle(), outer(), why);
+    if (!window_) return false;
+    if (start.x && start.y) {
+        SetWindowPos(window_, nullptr, *start.x, *start.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        // Windows may have put it on another monitor: sized for that one.
+        monitor = MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY);
+        if (const UINT dpi = MonitorDpi(monitor); dpi != dpi_) {
+            dpi_ = dpi;
+            scale_ = ScaleFor(dpi_, monitor);
+            const SIZE size = outer();
+            SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     // Keys only: the input method is detached, so Z reaches the game as a
     // key whatever the layout or IME, and no text is composed.
@@ -60,6 +107,29 @@ void Win32Backend::Show() {
     pads_.Start(window_, kPadMessage);
     ShowWindow(window_, SW_SHOWNORMAL);
     Relayout();
+    at_start_ = windowed_ = fullscreen_.on() ? at_start_ : Seen();
+}
+
+WindowSeen Win32Backend::Seen() const {
+    WindowSeen seen;
+    RECT outer{}, client{};
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    seen.place = WindowPlace{static_cast<int>(client.right), static_cast<int>(client.bottom),
+                             static_cast<int>(outer.left), static_cast<int>(outer.top)};
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &info))
+        seen.monitor = Utf8(info.szDevice);
+    return seen;
+}
+
+void Win32Backend::GameEnded() { KeepWindow(*player_, at_start_, fullscreen_.on() ? windowed_ : Seen()); }
+
+void Win32Backend::KeyMessage(WPARAM key, LPARAM flags) {
+    // Its virtual-key code (Z is 0x5A; GameKeyCode), and its place for the
+    // punch keys.
+    KeyDown(KeyPlaceFromFlags(flags), GameKeyCode(key), ShiftState());
 }
 
 bool Win32Backend::HasFocus() const {
@@ -97,10 +167,16 @@ void Win32Backend::DpiChanged(UINT dpi, const RECT& suggested) {
 }
 
 void Win32Backend::ToggleFullscreen() {
+    if (!fullscreen_.on()) {
+        windowed_ = Seen();
+        dpi_windowed_ = dpi_;
+    }
     fullscreen_.Toggle(window_);
+    FullscreenSwitched(fullscreen_.on());
     if (fullscreen_.on()) return;
-    // Back where it was, at the scale of the monitor it is on now (which may
-    // have changed meanwhile).
+    // Back where it was and as large; at the scale of the monitor it is on
+    // now when that has another DPI.
+    if (dpi_ == dpi_windowed_) return;
     const SIZE outer = WindowSize();
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -162,10 +238,21 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE: Relayout(); break;
     case WM_DPICHANGED: DpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam)); return 0;
     case WM_DISPLAYCHANGE: fullscreen_.Cover(window_); break;
+    case WM_GETMINMAXINFO:
+        // Never smaller than the frame at scale 1.
+        if (session_) {
+            const SIZE least = OuterSize(session_->canvas().width(), session_->canvas().height(), dpi_);
+            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            info->ptMinTrackSize = POINT{least.cx, least.cy};
+        }
+        return 0;
+    case WM_KILLFOCUS:
+        // A reflex game left running behind another window is a lost game.
+        if (session_ && !in_message_box_) FocusLost();
+        break;
     case WM_KEYDOWN:
-        // Every key-down, auto-repeats too, with its virtual-key code as it
-        // stands (Z is 0x5A).
-        session_->Key(GameKeyCode(wparam), ShiftState(), Now());
+        // Every key-down, auto-repeats too.
+        KeyMessage(wparam, lparam);
         return 0;
     case WM_SYSKEYDOWN:
         if (IsFullscreenChord(wparam, lparam)) {
@@ -174,7 +261,7 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         // Alt and F10, and keys pressed with Alt, are key-downs to the game
         // too; Windows still gets them, for Alt+F4 and Alt+Space.
-        session_->Key(GameKeyCode(wparam), ShiftState(), Now());
+        KeyMessage(wparam, lparam);
         break;
     case WM_SYSCOMMAND:
         // Alt or F10 pressed alone would put the window into menu mode, and

@@ -12,6 +12,7 @@
 #include "host/command_line.h"
 #include "host/desktop_start.h"
 #include "host/session.h"
+#include "host/window_place.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/fullscreen.h"
 #include "platform/win32/windows_headers.h"
@@ -41,6 +42,7 @@ public:
     // Windows' own box, modal over the game window; meanwhile the window
     // goes on painting itself from the frame as the handler left it.
     bool ShowBox(const std::string& title, const std::string& prompt, int style, std::string& why) override;
+    void GameEnded() override;
 
     // Backend
     void Present(const Canvas& canvas, std::span<const Rect> rects) override;
@@ -66,6 +68,10 @@ private:
     void ToggleFullscreen();
     // Places the frame in the client area as it now is.
     void Relayout();
+    // The window as the player sees it: its client area's size, its outer
+    // top-left corner on the desktop, its monitor's name.
+    WindowSeen Seen() const;
+    void KeyMessage(WPARAM key, LPARAM flags);
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -77,6 +83,8 @@ private:
     XInputPads pads_;
     DeadlineWait wait_;
     bool in_message_box_ = false;
+    WindowSeen at_start_, windowed_;  // when the game began, and before it last went fullscreen
+    UINT dpi_windowed_ = 96;          // the DPI when it last went fullscreen
 };
 
 // The whole program: reads the command line (in UTF-16, handed on as

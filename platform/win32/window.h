@@ -18,9 +18,11 @@ namespace torvane {
 
 inline constexpr UINT kBaseDpi = 96;
 
-// A title bar with the system menu and the minimise button; a thin border
-// that cannot be dragged to resize the window.
-inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A title bar with the system menu and the minimise and maximise buttons;
+// a border the player may drag to resize the window (the frame is shown at
+// the largest whole scale that fits, centred).
+inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                                      WS_THICKFRAME;
 inline constexpr DWORD kWindowExStyle = 0;
 
 // Before any window opens. Per-monitor version 2 (Windows 10 1703) also

@@ -69,8 +69,9 @@ def case_window():
         wid = x.wait_window("Torvane", 10, game)
         check(x.geometry(wid)[2:] == CLIENT, f"client area is {x.geometry(wid)[2:]}, not {CLIENT}")
         hints = x.run("xprop", "-id", wid, "WM_NORMAL_HINTS").stdout.decode()
-        check("minimum size: 476 by 261" in hints and "maximum size: 476 by 261" in hints,
-              f"the window can be resized: {hints}")
+        # The player may resize it, down to the frame at scale 1.
+        check("minimum size: 476 by 261" in hints and "maximum size" not in hints,
+              f"the window cannot be resized down to the frame, or has a largest size: {hints}")
         icon = x.run("xprop", "-id", wid, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON").stdout.decode()
         values = [int(v) for v in re.findall(r"\d+", icon.partition("=")[2])]
         iw, ih, ipx = picture("icon")

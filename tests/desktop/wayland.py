@@ -22,6 +22,7 @@ import sway as compositor  # noqa: E402
 from displays import Play, Skip, compare, main, still_shot  # noqa: E402
 from e2e import CLIENT, Failure, XServer, check, reach_tick, tool  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
+from testkit import SETTINGS  # noqa: E402
 
 class Sway(compositor.Sway):
     """The test's compositor: what it cannot do fails the case, what is missing skips it."""
@@ -281,7 +282,124 @@ def case_xwayland():
         x.close()
 
 
+# What the game keeps of its player (settings.py does the same on X11).
+
+def put_settings(text):
+    os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
+    with open(SETTINGS, "w") as f:
+        f.write(text)
+
+
+def settings_text():
+    try:
+        with open(SETTINGS) as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def end_game(sway, game):
+    sway.msg('[app_id="torvane"]', "kill")
+    status = game.wait(10)
+    check(status == 0, f"exit status {status}; it printed {game.stderr()!r}")
+
+
+def case_kept(drawing):
+    """A floating window resized: the frame at the largest whole scale, centred; the size kept for the next start,
+    and on the game's own window Alt+Enter kept too. (Through SDL's Wayland driver the size alone: SDL crashes
+    in xkb_state_update_mask on the modifiers of wtype's keyboard, so no Alt+Enter can be typed to it here.)"""
+    env = {"SDL_VIDEODRIVER": "wayland"} if drawing == "sdl" else None
+
+    def body(sway, play):
+        sway.window(10, play.game)
+        play.game.wait_ticks(1, 1, 5)
+        sway.msg('[app_id="torvane"]', "resize set 1000 700")
+        deadline = time.monotonic() + 5
+        while (rect := sway.window(5, play.game))[2:] != (1000, 700):
+            check(time.monotonic() < deadline, f"the window is {rect[2:]} after the resize, not 1000x700")
+            time.sleep(0.02)
+        play.game.wait_ticks(3, 1, 15)
+        script, shot = still_shot(play.recording, lambda: sway.grab(rect))
+        check(compare(shot, script, "resized") == (2, 24, 89), "not at scale 2 in the middle")
+        end_game(sway, play.game)
+        check("window = 1000x700\n" in settings_text(), f"the size was not kept: {settings_text()!r}")
+
+        again = Play(sway)
+        try:
+            deadline = time.monotonic() + 5
+            while (rect := sway.window(5, again.game))[2:] != (1000, 700):
+                check(time.monotonic() < deadline, f"the next start is {rect[2:]}, not the size it was left at")
+                time.sleep(0.02)
+            again.game.wait_ticks(1, 1, 5)
+            if drawing == "sdl":
+                end_game(sway, again.game)
+                return
+            r = sway.run("wtype", "-M", "alt", "-k", "Return", "-m", "alt")
+            check(r.returncode == 0, f"wtype failed: {r.stderr.decode()}")
+            deadline = time.monotonic() + 5
+            while sway.window(5, again.game)[2:] != compositor.OUTPUT:
+                check(time.monotonic() < deadline, "Alt+Enter did not fill the output")
+                time.sleep(0.02)
+            end_game(sway, again.game)
+        finally:
+            again.close()
+        check("fullscreen = yes" in settings_text(), f"Alt+Enter was not kept: {settings_text()!r}")
+        last = Play(sway)
+        try:
+            deadline = time.monotonic() + 5
+            while sway.window(5, last.game)[2:] != compositor.OUTPUT:
+                check(time.monotonic() < deadline, "the next start was not fullscreen")
+                time.sleep(0.02)
+            end_game(sway, last.game)
+        finally:
+            last.close()
+    with_sway(body, env=env, floating=True)
+
+
+def case_punch_key():
+    """punch = key:X: the key labelled X lands the punch, as the game's key 90; Z throws none."""
+    m = reach_tick()
+    put_settings("punch = key:X\n")
+
+    def body(sway, play):
+        sway.window(10, play.game)
+        play.game.wait_ticks(1, 3, 10)
+        sway.keys("z")
+        time.sleep(0.3)
+        check(play.recording.keys() == [], f"Z reached the game: {play.recording.keys()}")
+        play.game.wait_ticks(1, m - 3, 10)
+        sway.keys("x")
+        play.game.wait_ticks(2, 1, 3)
+        check(play.recording.keys() == [["90", "0"]], f"the recording holds {play.recording.keys()}")
+    with_sway(body, floating=True)
+
+
+def case_focus():
+    """Another window takes the keyboard: the player's Pause; it comes back still paused; Pause goes on."""
+    def body(sway, play):
+        sway.window(10, play.game)
+        play.game.wait_ticks(1, 2, 10)
+        other = Play(sway, "--no-settings")
+        try:
+            sway.titled("Torvane (paused)", 5, play.game)
+            ticks = len(play.game.ticks())
+            time.sleep(0.5)
+            check(len(play.game.ticks()) == ticks, "the game went on behind another window")
+        finally:
+            other.close()
+        sway.msg('[title="Torvane \\(paused\\)"]', "focus")
+        time.sleep(0.5)
+        check(len(play.game.ticks()) == ticks, "the keyboard back resumed it")
+        sway.keys("Pause")
+        sway.titled("Torvane", 5, play.game)
+        play.game.wait_ticks(1, ticks + 2, 5)
+    with_sway(body, floating=True)
+
+
 CASES = {
+    "kept": case_kept,  # ARG: own or sdl
+    "punch-key": case_punch_key,
+    "focus": case_focus,
     "xwayland": case_xwayland,
     "stale-socket": case_stale_socket,
     "drawing": case_drawing,  # ARG: shm or sdl

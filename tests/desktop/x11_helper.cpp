@@ -13,6 +13,8 @@
 //   x11-helper ping WINDOW-ID MS      sends the window a _NET_WM_PING, as a
 //                                     window manager does, and fails unless
 //                                     the answer reaches the root within MS
+//   x11-helper unfocus                gives the keyboard to the root window,
+//                                     as clicking on the desktop does
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -122,15 +124,23 @@ int main(int argc, char** argv) {
     const bool cover = argc == 4 && std::strcmp(argv[1], "cover") == 0;
     const bool grab = argc == 3 && std::strcmp(argv[1], "grab") == 0;
     const bool ping = argc == 4 && std::strcmp(argv[1], "ping") == 0;
-    if (!close && !cover && !grab && !ping) {
+    const bool unfocus = argc == 2 && std::strcmp(argv[1], "unfocus") == 0;
+    if (!close && !cover && !grab && !ping && !unfocus) {
         std::fprintf(stderr,
-                     "usage: x11-helper close WINDOW-ID | cover WINDOW-ID MS | grab WINDOW-ID | ping WINDOW-ID MS\n");
+                     "usage: x11-helper close WINDOW-ID | cover WINDOW-ID MS | grab WINDOW-ID | "
+                     "ping WINDOW-ID MS | unfocus\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "x11-helper: cannot open the display\n");
         return 1;
+    }
+    if (unfocus) {
+        XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
     }
     const Window window = std::strtoul(argv[2], nullptr, 0);
     int status = 2;

@@ -297,7 +297,7 @@ def check_sim_options(sim_help, page):
 
 # The Japanese manual page's sections, by the English page's names.
 JAPANESE_SECTIONS = {"OPTIONS": "オプション", "EXIT STATUS": "終了ステータス", "ENVIRONMENT": "環境変数",
-                     "NOTES": "注意"}
+                     "SETTINGS": "設定", "FILES": "ファイル", "NOTES": "注意"}
 
 
 def tags(lines):

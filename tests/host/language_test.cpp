@@ -20,14 +20,14 @@ namespace {
 
 using Environment = std::map<std::string, std::string>;
 
+const char* Lookup(const char* name, void* context) {
+    const auto& vars = *static_cast<const Environment*>(context);
+    const auto it = vars.find(name);
+    return it == vars.end() ? nullptr : it->second.c_str();
+}
+
 Language FromEnvironment(const Environment& env) {
-    return LanguageFromEnvironment(
-        [](const char* name, void* context) -> const char* {
-            const auto& vars = *static_cast<const Environment*>(context);
-            const auto it = vars.find(name);
-            return it == vars.end() ? nullptr : it->second.c_str();
-        },
-        const_cast<Environment*>(&env));
+    return LanguageFromEnvironment(Lookup, const_cast<Environment*>(&env));
 }
 
 struct EnvironmentCase {
@@ -90,6 +90,35 @@ TEST(LanguageSetting, IsJaOrEnAndWinsOverThePlatform) {
     EXPECT_EQ(LanguageSetting(""), std::nullopt);
     EXPECT_EQ(ChooseLanguage(en, ja), en);
     EXPECT_EQ(ChooseLanguage(std::nullopt, ja), ja);
+}
+
+// The settings' language over the locale's, as the desktop chooses it:
+// English wins anywhere, Japanese only where the locale shows UTF-8.
+struct SettingCase {
+    const char* what;
+    std::optional<Language> setting;
+    Environment env;
+    Language want;
+};
+
+const SettingCase kSettingCases[] = {
+    {"en over a Japanese locale", en, {{"LANG", "ja_JP.UTF-8"}}, en},
+    {"en over LANGUAGE=ja", en, {{"LANGUAGE", "ja"}, {"LANG", "C.UTF-8"}}, en},
+    {"ja over an English UTF-8 locale", ja, {{"LANG", "en_US.UTF-8"}}, ja},
+    {"ja over C.UTF-8", ja, {{"LANG", "C.UTF-8"}}, ja},
+    {"ja in the C locale: English", ja, {{"LANG", "C"}}, en},
+    {"ja with no locale at all: English", ja, {}, en},
+    {"ja on a EUC-JP terminal: English", ja, {{"LANG", "ja_JP.eucJP"}}, en},
+    {"ja where LC_CTYPE is not UTF-8", ja, {{"LC_CTYPE", "C"}, {"LANG", "en_US.UTF-8"}}, en},
+    {"ja where LC_ALL is UTF-8 and LC_CTYPE not", ja, {{"LC_ALL", "en_US.UTF-8"}, {"LC_CTYPE", "C"}}, ja},
+    {"no setting: the locale's", std::nullopt, {{"LANG", "ja_JP.UTF-8"}}, ja},
+};
+
+TEST(LanguageSetting, WinsOverTheLocaleWhereItsTextsCanBeShown) {
+    for (const SettingCase& c : kSettingCases) {
+        auto* env = const_cast<Environment*>(&c.env);
+        EXPECT_EQ(ChooseLanguage(c.setting, FromEnvironment(c.env), LocaleShowsUtf8(Lookup, env)), c.want) << c.what;
+    }
 }
 
 // Each test leaves the program in English, as it starts.

@@ -100,6 +100,38 @@ TEST(Session, TheFinalSceneIsPresentedBeforeTheMessage) {
     EXPECT_TRUE(backend.checked);
 }
 
+// Each GAME OVER hands its score on as its box opens (the best scores keep
+// it); a replayed game, the player's or not, hands on nothing.
+TEST(Session, AGameOverHandsOnItsScoreAndAReplayNone) {
+    Recorder recorder;
+    std::vector<std::int64_t> scores;
+    std::int64_t shown = -1;
+    {
+        ScriptedBackend backend;
+        Session session(backend, BlankFramePicture);
+        session.SetRecorder(&recorder);
+        session.SetOnGameOver([&](std::int64_t score) {
+            EXPECT_FALSE(backend.message().has_value()) << "handed on after the box opened";
+            scores.push_back(score);
+        });
+        session.Start(SchedTime{0});
+        PlayRandomGame(11, session, backend);
+        ASSERT_TRUE(session.ended());
+        shown = static_cast<std::int64_t>(session.runtime().code().score.number());
+    }
+    ASSERT_EQ(scores, std::vector<std::int64_t>{shown});
+    EXPECT_GT(shown, 0) << "a game with no punch landed shows less";
+
+    ScriptedBackend backend;
+    Session session(backend, BlankFramePicture);
+    session.SetReplay(ParseScript(recorder.text()).events);
+    session.SetOnGameOver([&](std::int64_t score) { scores.push_back(score); });
+    SchedTime now{0};
+    session.Start(now);
+    while (!session.ended()) ASSERT_FALSE(PlayScriptEvent(session, TickEvent{}, now));
+    EXPECT_EQ(scores.size(), 1u) << "the replay's GAME OVER was handed on";
+}
+
 // The whole state a game ended in, as torvane-sim would print it.
 std::string FinalState(const Session& session, const ScriptedBackend& backend) {
     std::ostringstream out;

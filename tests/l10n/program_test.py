@@ -10,6 +10,12 @@
                            locale, a EUC-JP or Shift_JIS terminal and no
                            locale at all, every byte the English program's;
                            file names as they are in both
+  program_test.py setting  a `language` setting over the locale: en under
+                           ja_JP.UTF-8 and ja under en_US.UTF-8 give their
+                           language from the settings' reading on; ja under
+                           LANG=C or a EUC-JP terminal is English, every byte
+                           the English program's; a bad value is one line, in
+                           the locale's language, and the locale's language
   program_test.py window   the window under LANG=ja_JP.UTF-8 in Xvfb: its
                            title the game's own caption, "Torvane (一時停止中)"
                            while paused, and the GAME OVER box exactly the
@@ -27,7 +33,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
 from endings import grab  # noqa: E402
-from testkit import Game, XServer, check, differences, main, rendered_box, tool, wait_for  # noqa: E402
+from testkit import SETTINGS, Game, XServer, check, differences, main, rendered_box, tool, wait_for  # noqa: E402
 
 JA, EN = "ja", "en"
 
@@ -93,6 +99,57 @@ def case_lines():
                 check(in_english not in text, f"{where}, {what}: the English line too")
 
 
+NO_DISPLAY = ("torvane: cannot open the game window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+              "torvane: ゲームのウィンドウを開けません: ディスプレイがありません"
+              " (DISPLAY も WAYLAND_DISPLAY も設定されていません)\n")
+
+
+def case_setting():
+    folder = tempfile.mkdtemp(prefix="torvane-l10n-")
+    settings = os.path.join(folder, "settings")
+    _, _, english = run(["--settings", os.path.join(folder, "none")], {})
+    check(english == NO_DISPLAY[0].encode(), f"the English program says {english!r}")
+    # (what, the setting's line, the locale, the lines on standard error)
+    bad_en = f"torvane: {settings}:1: language = fr: not ja or en; the default is used\n"
+    bad_ja = f"torvane: {settings}:1: language = fr: ja でも en でもありません。既定値を使います\n"
+    cases = [
+        ("en under ja_JP.UTF-8", "language = en", {"LANG": "ja_JP.UTF-8"}, NO_DISPLAY[0]),
+        ("en under LANGUAGE=ja", "language = en", {"LANGUAGE": "ja", "LANG": "ja_JP.UTF-8"}, NO_DISPLAY[0]),
+        ("ja under en_US.UTF-8", "language = ja", {"LANG": "en_US.UTF-8"}, NO_DISPLAY[1]),
+        ("ja under C.UTF-8", "language = ja", {"LANG": "C.UTF-8"}, NO_DISPLAY[1]),
+        ("ja under LANG=C: the terminal cannot show it", "language = ja", {"LANG": "C"}, NO_DISPLAY[0]),
+        ("ja on a EUC-JP terminal", "language = ja", {"LANG": "ja_JP.eucJP"}, NO_DISPLAY[0]),
+        ("ja with no locale at all", "language = ja", {}, NO_DISPLAY[0]),
+        ("a bad value under en_US.UTF-8", "language = fr", {"LANG": "en_US.UTF-8"}, bad_en + NO_DISPLAY[0]),
+        ("a bad value under ja_JP.UTF-8", "language = fr", {"LANG": "ja_JP.UTF-8"}, bad_ja + NO_DISPLAY[1]),
+    ]
+    for what, line, locale, want in cases:
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write(line + "\n")
+        status, out, err = run(["--settings", settings], locale)
+        check(status == 1, f"{what}: exit status {status}, not 1")
+        check(err == want.encode(), f"{what}: the game says {err.decode('utf-8', errors='replace')!r}, not {want!r}")
+        with open(settings, encoding="utf-8") as f:
+            check(f.read() == line + "\n", f"{what}: the settings file changed")
+    # --scores, and a replay's line, come after the settings too.
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("language = ja\n")
+    status, out, _ = run(["--settings", settings, "--scores"], {"LANG": "en_US.UTF-8"})
+    check(status == 0 and out.decode().endswith("):\n最高得点はまだありません。\n"), f"--scores says {out!r}")
+    status, _, err = run(["--settings", settings, "--replay", os.path.join(folder, "none")], {"LANG": "en_US.UTF-8"})
+    check(status == 2 and "読み込めません" in err.decode(), f"a missing replay: {err.decode()!r}")
+    # The settings in their usual place count too; --no-settings reads none.
+    os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
+    with open(SETTINGS, "w", encoding="utf-8") as f:
+        f.write("language = en\n")
+    try:
+        for args, want in (([], NO_DISPLAY[0]), (["--no-settings"], NO_DISPLAY[1])):
+            _, _, err = run(args, {"LANG": "ja_JP.UTF-8"})
+            check(err == want.encode(), f"{args}: the game says {err.decode('utf-8', errors='replace')!r}")
+    finally:
+        os.remove(SETTINGS)
+
+
 class Display:
     """An X server's environment, with a locale."""
 
@@ -132,7 +189,7 @@ def case_window():
         x.close()
 
 
-CASES = {"lines": case_lines, "window": case_window}
+CASES = {"lines": case_lines, "setting": case_setting, "window": case_window}
 
 if __name__ == "__main__":
     main(CASES)

@@ -17,10 +17,13 @@ build/tests/desktop): the last screenshot and the renderer's picture it was
 compared with (binary PPM files), and each game's standard error, tick log
 and recording. TORVANE_TEST_OUTPUT names another folder to put them in.
 
+Each test process has its own settings and best scores (PLAYER_HOME, SETTINGS, SCORES).
+
 Programs come from the environment: TORVANE (the game), TORVANE_SIM,
 RENDER_STATE, RENDER_BOX and the like, each the path of a built program.
 """
 
+import atexit
 import collections
 import json
 import os
@@ -43,6 +46,16 @@ CLIENT = (476, 261)  # the client area at scale 1
 REACH = 70  # how close the bull must be to the karateka for a punch to land
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these cases
+
+# The player's settings and best scores: every program a test starts keeps them in a folder of this process's own,
+# so that a developer's own settings never change a test's result, and no test's Alt+Enter or resized window
+# reaches another test. (A Windows program keeps them in its Wine prefix, which each test has to itself.)
+PLAYER_HOME = tempfile.mkdtemp(prefix="torvane-player-")
+os.environ["XDG_CONFIG_HOME"] = os.path.join(PLAYER_HOME, "config")
+os.environ["XDG_STATE_HOME"] = os.path.join(PLAYER_HOME, "state")
+atexit.register(shutil.rmtree, PLAYER_HOME, True)
+SETTINGS = os.path.join(os.environ["XDG_CONFIG_HOME"], "torvane", "settings")
+SCORES = os.path.join(os.environ["XDG_STATE_HOME"], "torvane", "scores")
 
 
 class Failure(Exception):

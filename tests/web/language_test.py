@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """The page in Japanese, in headless Chromium, one case a run:
 
-  language_test.py japanese | accept-language | english | no-webassembly | bad-link
+  language_test.py japanese | accept-language | english | setting | no-webassembly | bad-link
 
 japanese         a browser whose language is Japanese (--lang=ja): the page
                  says lang="ja", its buttons, lines, accessible names and
@@ -16,6 +16,11 @@ accept-language  the language the browser is told by the DevTools protocol's
                  chosen as --lang's is
 english          a browser that prefers a language the game does not have,
                  then English: English, exactly the page's own words
+setting          a `language` line in the settings the page keeps
+                 (localStorage's torvane-settings) wins over the browser's
+                 languages: en in a Japanese browser, ja in an English one
+                 (the Keys control, its refusal and "Best: N" in Japanese
+                 too); a bad value is the browser's language again
 no-webassembly   the line in place of the game, in Japanese
 bad-link         a link that holds no recording, and a recording the game's
                  reader refuses: the lines in Japanese, the button's too
@@ -30,7 +35,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from page_test import Page, base64url, read_png  # noqa: E402
+from page_test import Page, base64url, read_png, reload, to_game_over  # noqa: E402
 from player_test import axe_check  # noqa: E402
 from testkit import check, main  # noqa: E402
 
@@ -181,6 +186,39 @@ def case_english():
         page.close()
 
 
+def case_setting():
+    page = Page(flags=JAPANESE)
+    try:
+        expect_words(page, "ja")
+        page.js("localStorage.setItem('torvane-settings', '# mine\\nlanguage = en\\n')")
+        reload(page)
+        expect_words(page, "en")
+        keys = page.js("document.getElementById('keys').textContent")
+        check(keys == "Keys: Z, change\u2026", "the Keys control says %r" % keys)
+        page.js("localStorage.setItem('torvane-settings', 'language = fr\\n')")
+        reload(page)
+        expect_words(page, "ja")
+    finally:
+        page.close()
+    page = Page(flags=["--lang=en-US", "--accept-lang=en-US"], scripts=[
+        "localStorage.setItem('torvane-settings', 'punch = Z\\nlanguage = ja\\n')"])
+    try:
+        expect_words(page, "ja")
+        label = lambda: page.js("document.getElementById('keys').textContent")  # noqa: E731
+        check(label() == "キー: Z、変更\u2026", "the Keys control says %r" % label())
+        check(page.js("document.getElementById('keys').title") == "突きを出すキー",
+              "the Keys control's tooltip: %r" % page.js("document.getElementById('keys').title"))
+        page.click("#keys")
+        check(label() == "突きに使うキーを押してください\u2026", "the control says %r after a click" % label())
+        page.key(19, "Pause", "Pause")
+        status = page.js("document.getElementById('status').textContent")
+        check(status == "Pause は Pause に使われるキーです。別のキーを選んでください。", "the refusal says %r" % status)
+        ended = to_game_over(page)
+        check("最高得点: 0" in ended, "the page does not show the best in Japanese: %r" % ended)
+    finally:
+        page.close()
+
+
 def case_no_webassembly():
     page = Page(flags=JAPANESE, scripts=["delete window.WebAssembly;"], first_frame=False)
     try:
@@ -213,6 +251,7 @@ CASES = {
     "japanese": case_japanese,
     "accept-language": case_accept_language,
     "english": case_english,
+    "setting": case_setting,
     "no-webassembly": case_no_webassembly,
     "bad-link": case_bad_link,
 }

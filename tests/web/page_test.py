@@ -5,7 +5,8 @@
   page_test.py first-frame | mid-game | from-disk | pixel-ratio | punch-key | punch-tap | punch-click |
                game-over-enter | game-over-escape | game-over-ok | hidden |
                pad | pause-key | fullscreen-key | fullscreen-button |
-               replay-link | replay-bad | save | copy-link | watch-drop | watch-button
+               replay-link | replay-bad | save | copy-link | watch-drop | watch-button |
+               best-score | keys-control
 
 The page is served from 127.0.0.1 by the test and driven over the DevTools
 protocol's pipe. The page lists the events its game has handled
@@ -946,7 +947,106 @@ def case_watch_file(how):
         page.close()
 
 
+# --- What the page keeps of its player, in localStorage ----------------------
+
+def reload(page):
+    page.browser.navigate(page.address)
+    page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the first frame after a reload")
+
+
+def to_game_over(page):
+    page.wait_for("document.getElementById('message').open", "the message box", timeout=30)
+    enter(page)
+    return page.wait_for("(function () { var e = document.getElementById('ended');"
+                         " return !e.hidden && e.textContent; })()", "the page to say the game ended")
+
+
+def case_best_score():
+    """A GAME OVER shows the best under the game and keeps the table; it survives a reload; a watched game does
+    not enter it."""
+    page = Page()
+    try:
+        page.wait_ticks(1)
+        check(page.js("localStorage.getItem('torvane-scores')") is None, "a fresh browser already has scores")
+        ended = to_game_over(page)
+        check("Best: 0" in ended, "the page does not show the best: %r" % ended)
+        table = page.js("localStorage.getItem('torvane-scores')")
+        today = time.strftime("%Y-%m-%d")
+        check(table and table.splitlines()[1:] == ["0 " + today], "the table kept is %r" % table)
+        recording = page.js("torvaneEvents.slice()")
+
+        reload(page)
+        check(page.js("localStorage.getItem('torvane-scores')") == table, "the table did not survive the reload")
+        to_game_over(page)
+        check(page.js("localStorage.getItem('torvane-scores')").splitlines()[1:] == ["0 " + today] * 2,
+              "the second game is not in the table")
+
+        # Watched from a link: the table stays as it is.
+        kept = page.js("localStorage.getItem('torvane-scores')")
+        data = base64url(("# torvane replay 1\n" + "".join(line + "\n" for line in recording)).encode())
+        # (Only the address's fragment changes: the page is reloaded with it.)
+        page.js("location.hash = '#replay=%s'; location.reload()" % data)
+        time.sleep(0.5)
+        page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null", "the watched game's first frame")
+        page.wait_for("document.getElementById('message').open", "the watched game's box", timeout=30)
+        enter(page)
+        time.sleep(0.3)
+        check(page.js("localStorage.getItem('torvane-scores')") == kept, "a watched game entered the table")
+
+        # A table that is not one: kept aside, and a new one starts.
+        page.js("localStorage.setItem('torvane-scores', 'not a table')")
+        page.js("location.hash = ''; location.reload()")
+        time.sleep(0.5)
+        page.wait_for("window.torvaneTiming && torvaneTiming.firstFrame !== null && !location.hash",
+                      "the first frame")
+        to_game_over(page)
+        check(page.js("localStorage.getItem('torvane-scores-corrupt')") == "not a table", "the old table was lost")
+        check(page.js("localStorage.getItem('torvane-scores')").splitlines()[1:] == ["0 " + today], "no new table")
+    finally:
+        page.close()
+
+
+def case_keys_control():
+    """Keys: Z, change...: the next key becomes the punch key, kept over a reload; it lands the punch as the game's
+    key 90 and Z throws none; the keys of Pause and Alt+Enter are refused with one line."""
+    page = Page()
+    try:
+        label = lambda: page.js("document.getElementById('keys').textContent")  # noqa: E731
+        check(label() == "Keys: Z, change\u2026", "the control says %r" % label())
+        page.click("#keys")
+        check(label().startswith("Press the key"), "the control says %r after a click" % label())
+        page.key(19, "Pause", "Pause")
+        check("Pause is kept for Pause" in page.js("document.getElementById('status').textContent"),
+              "Pause was not refused: %r" % page.js("document.getElementById('status').textContent"))
+        check(label() == "Keys: Z, change\u2026", "a refused key changed the control: %r" % label())
+        page.click("#keys")
+        page.key(32, " ", "Space", " ")
+        check(label() == "Keys: Space, change\u2026", "the control says %r" % label())
+        settings = page.js("localStorage.getItem('torvane-settings')")
+        check(settings and "punch = Space" in settings.splitlines(), "kept: %r" % settings)
+
+        reload(page)
+        check(label() == "Keys: Space, change\u2026", "the reload forgot the key: %r" % label())
+        page.wait_ticks(3)
+        page.key(90, "z", "KeyZ", "z")
+        time.sleep(0.2)
+        check("key 90 0" not in page.events(), "Z still threw the punch")
+        page.wait_ticks(PRESS_AFTER)
+        page.key(32, " ", "Space", " ")
+        page.wait_for("torvaneEvents.indexOf('key 90 0') >= 0", "Space in the game's events as its key 90")
+        events = page.events()
+        at = ticks(events[:events.index("key 90 0")])
+        check(at in LANDS, "the press reached the game after tick %d, too late for the test to judge" % at)
+        page.wait_ticks(at + 8)
+        events = expect_shows(page, "the bull's flight")
+        check(sim_trace(events)[-1]["timers"] == [False, True, False], "the punch did not land in torvane-sim")
+    finally:
+        page.close()
+
+
 CASES = {
+    "best-score": case_best_score,
+    "keys-control": case_keys_control,
     "first-frame": case_first_frame,
     "mid-game": case_mid_game,
     "from-disk": case_from_disk,

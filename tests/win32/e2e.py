@@ -234,7 +234,7 @@ def case_window():
         style = int(p["style"].split()[0], 16)
         check(style & WS_CAPTION == WS_CAPTION and style & WS_SYSMENU and style & WS_MINIMIZEBOX,
               f"style {style:08x}: no caption, system menu or minimise button")
-        check(not style & (WS_THICKFRAME | WS_MAXIMIZEBOX), f"style {style:08x}: the window can be resized")
+        check(style & WS_THICKFRAME and style & WS_MAXIMIZEBOX, f"style {style:08x}: the window cannot be resized")
         # The bull as the window's icon, as Wine hands it to the X server.
         out = wine.x_run("xprop", "-id", wid, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON").stdout.decode()
         values = [int(v) for v in re.findall(r"\d+", out.partition("=")[2])]

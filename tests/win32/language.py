@@ -19,6 +19,10 @@ Windows' has.
     language.py box           started with no console (as Explorer starts
                               it): a bad --replay's line in Japanese in the
                               box titled Torvane, the file's name as it is
+    language.py setting       a `language` setting over the user's
+                              language: en for a Japanese user, ja for an
+                              English one (a console shows both), from
+                              the settings' reading on (--scores, an error)
     language.py installer     the installer's pages in Japanese (NSIS's
                               Japanese language file)
 
@@ -151,6 +155,38 @@ def case_english():
         wine.close()
 
 
+def case_setting():
+    wine = Wine()
+    try:
+        folder = os.path.join(wine.prefix, "torvane-settings")
+        os.makedirs(folder, exist_ok=True)
+        settings = os.path.join(folder, "settings")
+        on_z = "Z:" + settings.replace("/", "\\")
+        for user, line, help_line, scores_line, error_line in (
+            ("a Japanese user", "language = en", HELP_LINE, "No best scores yet.", ERROR_ENGLISH),
+            ("an English user", "language = ja", HELP_ENGLISH, "最高得点はまだありません。", ERROR_LINE),
+        ):
+            env = japanese(wine)
+            if user == "an English user":
+                env["LC_ALL"] = "C.UTF-8"
+            with open(settings, "w", encoding="utf-8") as f:
+                f.write(line + "\r\n")
+            # The command line is read before the settings: --help in the user's language.
+            r = subprocess.run(["wine", tool("TORVANE_EXE"), "--settings", on_z, "--help"], env=env,
+                               capture_output=True, timeout=60)
+            check(help_line.encode() in r.stdout, f"{user}, {line}: --help says {r.stdout!r}")
+            r = subprocess.run(["wine", tool("TORVANE_EXE"), "--settings", on_z, "--scores"], env=env,
+                               capture_output=True, timeout=60)
+            out = r.stdout.decode(errors="replace").splitlines()
+            check(r.returncode == 0 and out[-1:] == [scores_line], f"{user}, {line}: --scores says {out}")
+            r = subprocess.run(["wine", tool("TORVANE_EXE"), "--settings", on_z, "--replay", MISSING], env=env,
+                               capture_output=True, timeout=60)
+            lines = r.stderr.decode(errors="replace").splitlines()
+            check(r.returncode == 2 and lines == [error_line], f"{user}, {line}: the error is {lines}")
+    finally:
+        wine.close()
+
+
 def texts_of(wine, title):
     r = wine.run(tool("PROBE_EXE"), "--texts", title, capture_output=True, timeout=30)
     return [line.partition(" ")[2].partition(" ")[2] for line in r.stdout.decode(errors="replace").splitlines()
@@ -207,6 +243,7 @@ def case_installer():
 
 CASES = {
     "console-932": case_console_932,
+    "setting": case_setting,
     "console-utf8": case_console_utf8,
     "pipe": case_pipe,
     "english": case_english,

@@ -19,6 +19,7 @@ TORVANE_LINUX_SIM (a Linux torvane-sim, for the cross-backend case).
 
 import ctypes
 import ctypes.util
+import glob
 import json
 import os
 import shutil
@@ -223,8 +224,14 @@ class OtherWindow:
 
 def case_pad_focus():
     """A pad plays only the game the player is at: with another window in front its A and Start do
-    nothing; back at the game (a click on it), A punches."""
+    nothing; back at the game (a click on it), A punches. (With pause-when-unfocused off: on, the game
+    would be paused by the other window, as keep.py's focus case shows.)"""
     def body(wine):
+        roaming = glob.glob(os.path.join(wine.prefix, "drive_c", "users", "*", "AppData", "Roaming"))
+        check(len(roaming) == 1, f"no one AppData folder in the prefix: {roaming}")
+        os.makedirs(os.path.join(roaming[0], "Torvane"))
+        with open(os.path.join(roaming[0], "Torvane", "settings"), "w", newline="") as f:
+            f.write("pause-when-unfocused = no\r\n")
         game, pads = game_with_pads(wine)
         pads.set(0, 0)
         other = None

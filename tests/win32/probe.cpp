@@ -6,6 +6,10 @@
 //   probe.exe --shortcut LINK   what a shortcut (.lnk) starts, read through the
 //                               shell's own link object: "target PATH" and
 //                               "directory PATH"
+//   probe.exe --move TITLE X Y W H  moves and sizes the window (its outer
+//                               rectangle), as the player dragging it does
+//   probe.exe --take-focus MS   opens a window of its own and makes it the
+//                               foreground one for MS milliseconds
 //   probe.exe --texts TITLE     the text of each visible control of the window,
 //                               "text CLASS TEXT" a line, the text's line ends
 //                               written as \n
@@ -85,8 +89,40 @@ int Texts(const wchar_t* title) {
     return 0;
 }
 
+int Move(const wchar_t* title, wchar_t** place) {
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 1;
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = _wtoi(place[i]);
+    return SetWindowPos(window, nullptr, v[0], v[1], v[2], v[3], SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+}
+
+int TakeFocus(int ms) {
+    WNDCLASSW c{};
+    c.lpfnWndProc = DefWindowProcW;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"probe-focus";
+    RegisterClassW(&c);
+    HWND window = CreateWindowExW(0, c.lpszClassName, L"probe", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                  c.hInstance, nullptr);
+    if (!window) return 1;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (GetTickCount() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        Sleep(10);
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wstring(argv[1]) == L"--shortcut") return Shortcut(argv[2]);
+    if (argc == 7 && std::wstring(argv[1]) == L"--move") return Move(argv[2], argv + 3);
+    if (argc == 3 && std::wstring(argv[1]) == L"--take-focus") return TakeFocus(_wtoi(argv[2]));
     if (argc == 3 && std::wstring(argv[1]) == L"--texts") return Texts(argv[2]);
     if (argc != 2) {
         std::fprintf(stderr, "usage: probe.exe TITLE\n");
