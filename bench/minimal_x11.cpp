@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
         }
         if (expose) present(&all, 1);
         if (*deadline != armed) {
-            itimerspec spec{};
-            spec.it_value = ToTimespec(*deadline);
-            timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr);
+            itimerspec at{};
+            at.it_value = ToTimespec(*deadline);
+            timerfd_settime(timer, TFD_TIMER_ABSTIME, &at, nullptr);
             armed = *deadline;
         }
         pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {timer, POLLIN, 0}};

@@ -120,13 +120,13 @@ bool EventWait::Next(SDL_Event& event, std::optional<SchedTime> deadline) {
 void EventWait::Arm(std::optional<SchedTime> deadline) {
     if (deadline == armed_) return;
     // Setting the timer again also clears an expiry not yet read.
-    itimerspec spec{};
+    itimerspec at{};
     if (deadline) {
-        spec.it_value = ToTimespec(*deadline);
+        at.it_value = ToTimespec(*deadline);
         // A zero time would disarm it: a deadline at the clock's very start is long past anyway.
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0) at.it_value.tv_nsec = 1;
     }
-    timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &at, nullptr);
     armed_ = deadline;
 }
 

@@ -363,12 +363,12 @@ void WaylandDisplay::Wait(std::optional<SchedTime> deadline) {
     if (until && timer_fd_ >= 0) {
         if (until != armed_) {
             // Setting the timer again also clears an expiry not yet read.
-            itimerspec spec{};
+            itimerspec at{};
             const auto s = std::chrono::duration_cast<std::chrono::seconds>(*until);
-            spec.it_value.tv_sec = static_cast<time_t>(s.count());
-            spec.it_value.tv_nsec = static_cast<long>((*until - s).count());
-            if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-            timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+            at.it_value.tv_sec = static_cast<time_t>(s.count());
+            at.it_value.tv_nsec = static_cast<long>((*until - s).count());
+            if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0) at.it_value.tv_nsec = 1;
+            timerfd_settime(timer_fd_, TFD_TIMER_ABSTIME, &at, nullptr);
             armed_ = until;
         }
         fds[1].fd = timer_fd_;
