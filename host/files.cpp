@@ -96,6 +96,15 @@ SmallFile ReadSmallFile(const std::string& path, std::size_t max_bytes, std::str
     return SmallFile::kRead;
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const long n = WriteOnce(fd, bytes);
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 std::string QuoteName(std::string_view name) {
     static const char* hex = "0123456789abcdef";
     std::string q;

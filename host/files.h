@@ -72,6 +72,9 @@ void KeepGoingOnBrokenPipes();
 // One write of `bytes` at the descriptor's position: the number written
 // (which may be short), or -1 with errno set.
 long WriteOnce(int fd, std::string_view bytes);
+// Writes all of `bytes`, a write at a time; false with errno set when one
+// fails or writes nothing.
+bool WriteAll(int fd, std::string_view bytes);
 // One read into `into` of at most `size` bytes: the number read (0 at the
 // end), or -1 with errno set (EINTR included).
 long ReadOnce(int fd, char* into, std::size_t size);

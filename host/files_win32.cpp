@@ -180,14 +180,7 @@ bool ReplaceFileWhole(const std::string& path, std::string_view contents, std::s
         why = Tr("cannot write in its folder: {why}", {{"why", ErrnoText(errno)}});
         return false;
     }
-    bool ok = true;
-    while (ok && !contents.empty()) {
-        const long n = WriteOnce(fd, contents);
-        if (n <= 0)
-            ok = false;
-        else
-            contents.remove_prefix(static_cast<std::size_t>(n));
-    }
+    bool ok = WriteAll(fd, contents);
     ok = ok && _commit(fd) == 0;
     const int saved = errno;
     ok = _close(fd) == 0 && ok;
