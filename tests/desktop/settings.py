@@ -178,8 +178,13 @@ def case_killed_while_writing():
     def body(x):
         old = "# kept\nscale = 1\n" + "".join(f"note-{i} = {'x' * 60}\n" for i in range(200))
         put_settings(old)
-        game, wid = start(x, launch=lambda argv, env, **kw: subprocess.Popen(
-            argv, env=dict(env, LD_PRELOAD=tool("KILL_ON_RENAME")), **kw))
+        def launch(argv, env, **kw):
+            env = dict(env, LD_PRELOAD=tool("KILL_ON_RENAME"))
+            if os.environ.get("TORVANE_SANITIZED") == "1":
+                # The preloaded library comes before the sanitizer's runtime.
+                env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+            return subprocess.Popen(argv, env=env, **kw)
+        game, wid = start(x, launch=launch)
         x.focus(wid)
         x.keys("alt+Return")
         wait_geometry(x, wid, (1024, 768), 10, "after Alt+Enter")
