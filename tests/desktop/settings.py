@@ -28,21 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from displays import Play, client_window, compare, start_openbox, still_shot, wait_geometry  # noqa: E402
 from endings import grab  # noqa: E402
 from testkit import (CLIENT, SCORES, SETTINGS, Failure, Game, Skip, XServer, check, main,  # noqa: E402,F401
-                     reach_tick, tool)
-
-
-def put_settings(text):
-    os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
-    with open(SETTINGS, "w") as f:
-        f.write(text)
-
-
-def settings_text():
-    try:
-        with open(SETTINGS) as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
+                     put_settings, reach_tick, settings_text, tool)
 
 
 def close(x, wid, game, status=0):

@@ -22,7 +22,7 @@ import sway as compositor  # noqa: E402
 from displays import Play, Skip, compare, main, still_shot  # noqa: E402
 from e2e import CLIENT, Failure, XServer, check, reach_tick, tool  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
-from testkit import SETTINGS  # noqa: E402
+from testkit import put_settings, settings_text  # noqa: E402
 
 class Sway(compositor.Sway):
     """The test's compositor: what it cannot do fails the case, what is missing skips it."""
@@ -282,22 +282,6 @@ def case_xwayland():
         x.close()
 
 
-# What the game keeps of its player (settings.py does the same on X11).
-
-def put_settings(text):
-    os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
-    with open(SETTINGS, "w") as f:
-        f.write(text)
-
-
-def settings_text():
-    try:
-        with open(SETTINGS) as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
-
-
 def end_game(sway, game):
     sway.msg('[app_id="torvane"]', "kill")
     status = game.wait(10)
@@ -322,7 +306,7 @@ def case_kept(drawing):
         script, shot = still_shot(play.recording, lambda: sway.grab(rect))
         check(compare(shot, script, "resized") == (2, 24, 89), "not at scale 2 in the middle")
         end_game(sway, play.game)
-        check("window = 1000x700\n" in settings_text(), f"the size was not kept: {settings_text()!r}")
+        check("window = 1000x700\n" in (settings_text() or ""), f"the size was not kept: {settings_text()!r}")
 
         again = Play(sway)
         try:
@@ -343,7 +327,7 @@ def case_kept(drawing):
             end_game(sway, again.game)
         finally:
             again.close()
-        check("fullscreen = yes" in settings_text(), f"Alt+Enter was not kept: {settings_text()!r}")
+        check("fullscreen = yes" in (settings_text() or ""), f"Alt+Enter was not kept: {settings_text()!r}")
         last = Play(sway)
         try:
             deadline = time.monotonic() + 5

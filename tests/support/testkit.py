@@ -58,6 +58,22 @@ SETTINGS = os.path.join(os.environ["XDG_CONFIG_HOME"], "torvane", "settings")
 SCORES = os.path.join(os.environ["XDG_STATE_HOME"], "torvane", "scores")
 
 
+def put_settings(text):
+    """Writes the player's settings file as a player would, before a game starts."""
+    os.makedirs(os.path.dirname(SETTINGS), exist_ok=True)
+    with open(SETTINGS, "w") as f:
+        f.write(text)
+
+
+def settings_text():
+    """The player's settings file as the game left it; None where there is none."""
+    try:
+        with open(SETTINGS) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 class Failure(Exception):
     """A case found the game doing something it should not."""
 
