@@ -22,7 +22,7 @@ import sway as compositor  # noqa: E402
 from displays import Play, Skip, compare, main, still_shot  # noqa: E402
 from e2e import CLIENT, Failure, XServer, check, reach_tick, tool  # noqa: E402
 from endings import differences, rendered_box  # noqa: E402
-from testkit import put_settings, settings_text  # noqa: E402
+from testkit import put_settings, settings_text, wait_for  # noqa: E402
 
 class Sway(compositor.Sway):
     """The test's compositor: what it cannot do fails the case, what is missing skips it."""
@@ -320,20 +320,14 @@ def case_kept(drawing):
                 return
             r = sway.run("wtype", "-M", "alt", "-k", "Return", "-m", "alt")
             check(r.returncode == 0, f"wtype failed: {r.stderr.decode()}")
-            deadline = time.monotonic() + 5
-            while sway.window(5, again.game)[2:] != compositor.OUTPUT:
-                check(time.monotonic() < deadline, "Alt+Enter did not fill the output")
-                time.sleep(0.02)
+            wait_for(lambda: sway.window(5, again.game)[2:] == compositor.OUTPUT, 5, "Alt+Enter did not fill the output", interval=0.02)
             end_game(sway, again.game)
         finally:
             again.close()
         check("fullscreen = yes" in (settings_text() or ""), f"Alt+Enter was not kept: {settings_text()!r}")
         last = Play(sway)
         try:
-            deadline = time.monotonic() + 5
-            while sway.window(5, last.game)[2:] != compositor.OUTPUT:
-                check(time.monotonic() < deadline, "the next start was not fullscreen")
-                time.sleep(0.02)
+            wait_for(lambda: sway.window(5, last.game)[2:] == compositor.OUTPUT, 5, "the next start was not fullscreen", interval=0.02)
             end_game(sway, last.game)
         finally:
             last.close()
