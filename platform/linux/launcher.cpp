@@ -17,6 +17,8 @@
 #include "platform/linux/signals.h"
 #include "platform/sdl/controller.h"
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/library.h"
+#include "platform/sdl/pad_on_demand.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/wayland/display.h"
 #include "platform/wayland/wayland_backend.h"
@@ -45,8 +47,10 @@ std::unique_ptr<DesktopBackend> StartDesktop(std::string& why) {
         return answer = display->display() ? CompositorAnswer::kUnsuitable : CompositorAnswer::kNone;
     });
     if (!order.empty() && order.front() == DesktopWay::kOwnWayland) {
-        // Game controllers through SDL, which draws nothing here.
-        return std::make_unique<WaylandBackend>(std::move(display), std::make_unique<SdlPadSource>());
+        // Game controllers through SDL, which draws nothing here: loaded
+        // once a pad is plugged in.
+        auto pads = std::make_unique<PadsOnDemand>([] { return std::make_unique<SdlPadSource>(); }, SdlInProcess);
+        return std::make_unique<WaylandBackend>(std::move(display), std::move(pads));
     }
     display.reset();
     std::vector<SdlVideo> videos;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/catalogue.h"
 #include "host/clock.h"
@@ -38,6 +39,7 @@ WaylandDisplay::~WaylandDisplay() {
     if (!display_) return;
     if (cursor_surface_) wl_surface_destroy(cursor_surface_);
     if (cursor_theme_) wl_cursor_theme_destroy(cursor_theme_);
+    if (keymap_fd_ >= 0) close(keymap_fd_);
     if (key_state_) xkb_state_unref(key_state_);
     if (keymap_) xkb_keymap_unref(keymap_);
     if (xkb_) xkb_context_unref(xkb_);
@@ -195,18 +197,29 @@ void WaylandDisplay::Keymap(void* data, wl_keyboard*, std::uint32_t format, int 
         close(fd);
         return;
     }
-    void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Compiled when the first key or modifier comes, not now: the keymap
+    // arrives while the game connects, and compiling it costs about as long
+    // as the rest of the start to the first frame, which needs no keys.
+    if (self->keymap_fd_ >= 0) close(self->keymap_fd_);
+    self->keymap_fd_ = fd;
+    self->keymap_size_ = size;
+}
+
+void WaylandDisplay::CompileKeymap() {
+    if (keymap_fd_ < 0) return;
+    const int fd = std::exchange(keymap_fd_, -1);
+    void* text = mmap(nullptr, keymap_size_, PROT_READ, MAP_PRIVATE, fd, 0);
     close(fd);
     if (text == MAP_FAILED) return;
-    xkb_keymap* keymap = xkb_keymap_new_from_buffer(self->xkb_, static_cast<const char*>(text),
-                                                    strnlen(static_cast<const char*>(text), size),
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(xkb_, static_cast<const char*>(text),
+                                                    strnlen(static_cast<const char*>(text), keymap_size_),
                                                     XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    munmap(text, size);
+    munmap(text, keymap_size_);
     if (!keymap) return;
-    if (self->key_state_) xkb_state_unref(self->key_state_);
-    if (self->keymap_) xkb_keymap_unref(self->keymap_);
-    self->keymap_ = keymap;
-    self->key_state_ = xkb_state_new(keymap);
+    if (key_state_) xkb_state_unref(key_state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    key_state_ = xkb_state_new(keymap);
 }
 
 void WaylandDisplay::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
@@ -249,6 +262,7 @@ WaylandKey WaylandDisplay::KeyFor(std::uint32_t code, bool repeat) const {
 void WaylandDisplay::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t code,
                          std::uint32_t state) {
     auto* self = static_cast<WaylandDisplay*>(data);
+    self->CompileKeymap();
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) {
         if (code == self->repeat_code_) self->repeat_at_.reset();
         return;
@@ -266,6 +280,7 @@ void WaylandDisplay::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t,
 void WaylandDisplay::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                                std::uint32_t locked, std::uint32_t group) {
     auto* self = static_cast<WaylandDisplay*>(data);
+    self->CompileKeymap();
     if (self->key_state_) xkb_state_update_mask(self->key_state_, depressed, latched, locked, 0, 0, group);
 }
 

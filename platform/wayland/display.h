@@ -126,6 +126,7 @@ private:
     static void PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
                               std::uint32_t state);
     void ShowArrow(std::uint32_t serial);
+    void CompileKeymap();
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
@@ -142,6 +143,8 @@ private:
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* key_state_ = nullptr;
+    int keymap_fd_ = -1;  // the compositor's keymap, not yet compiled
+    std::uint32_t keymap_size_ = 0;
     wl_surface* key_focus_ = nullptr;
     // Key repeat: the compositor says how fast, the client repeats.
     int repeat_rate_ = 0;  // per second; 0: no repeat

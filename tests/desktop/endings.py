@@ -307,7 +307,7 @@ def every_limit(replay, env, page):
         return status == 0 and err == ""
 
     # The least limit at which the game plays: the program's own size.
-    low, high = 8 << 20, 1 << 30
+    low, high = 2 << 20, 1 << 30
     check(plays(high), f"the game does not play even with {high >> 20} MiB")
     while high - low > page:
         middle = (low + high) // 2 // page * page
@@ -320,7 +320,8 @@ def every_limit(replay, env, page):
     limit = high + (256 << 10)
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
         while before_main < 8:
-            check(limit > 8 << 20, "the game started with less than 8 MiB: the limit is not applied")
+            # Less than the C library alone maps.
+            check(limit > 2 << 20, "the game started with less than 2 MiB: the limit is not applied")
             batch = [limit - i * page for i in range(16)]
             limit = batch[-1] - page
             for lim, status, err in pool.map(start, batch):

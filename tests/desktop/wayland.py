@@ -239,26 +239,34 @@ def case_stale_socket():
 OPENGL = re.compile(r"/lib(EGL|GL|GLX|GLESv[12]\w*|OpenGL|glapi)[._]|/dri/|mesa|gallium", re.IGNORECASE)
 
 
-def opengl_mapped(pid):
-    """The OpenGL libraries mapped into process `pid`."""
+# SDL and Xlib: the game's own window loads them only once a pad is plugged in.
+ON_DEMAND = re.compile(r"/lib(SDL2-2\.0|X11)\.so")
+
+
+def opengl_mapped(pid, libraries=OPENGL):
+    """The OpenGL libraries (or others) mapped into process `pid`."""
     with open(f"/proc/{pid}/maps") as f:
         paths = {fields[5] for fields in (line.split() for line in f) if len(fields) > 5}
-    return sorted(p for p in paths if OPENGL.search(p))
+    return sorted(p for p in paths if libraries.search(p))
 
 
 def case_drawing(way):
-    """The window through shared memory maps no OpenGL; SDL's renderer (asked for by name) does. Both draw the game."""
+    """The window through shared memory maps no OpenGL, nor SDL and Xlib while no pad is plugged in; SDL's renderer
+    (asked for by name) does. Both draw the game."""
     def body(sway, play):
         rect = sway.window(10, play.game)
         play.game.wait_ticks(3, 1, 15)
         script, shot = still_shot(play.recording, lambda: sway.grab(rect))
         check(compare(shot, script, f"the window drawn by {way}") == (1, 0, 0), "not drawn at scale 1 in the corner")
         mapped = opengl_mapped(play.game.proc.pid)
+        on_demand = opengl_mapped(play.game.proc.pid, ON_DEMAND)
         if way == "shm":
             check(not mapped, f"OpenGL is mapped into the game: {mapped}")
+            check(not on_demand, f"loaded with no pad plugged in: {on_demand}")
             check(play.game.stderr() == "", f"the game printed {play.game.stderr()!r}")
         else:
             check(mapped, "SDL's renderer ran with no OpenGL mapped: the check would not see it")
+            check(len(on_demand) == 2, f"SDL's Wayland driver without SDL or Xlib mapped: {on_demand}")
     with_sway(body, env={"SDL_VIDEODRIVER": "wayland"} if way == "sdl" else None, floating=True)
 
 
