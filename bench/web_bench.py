@@ -5,6 +5,7 @@ page (bench/minimal_page.html) that only waits for the same deadlines and
 puts the same 476x261 image, measured in the same run:
 
     web_bench.py [--page build-web] [--sim build/torvane-sim] [--seconds 30] [--loads 15]
+                 [--before OLD_BUILD_WEB] [--stages]
 
 1. Play: each page for the same wall time, in a browser of its own. The game
    is played by a perfect player (torvane-sim plans after which tick Z must
@@ -18,7 +19,15 @@ puts the same 476x261 image, measured in the same run:
 2. First frames: the time from the start of the navigation (performance.now()
    is 0 there) to the first frame put on the canvas, to the first paint that
    shows it, and to the first tick's frame, over several loads of each page
-   in turn, from 127.0.0.1 and from the disk, in one browser.
+   in turn, from 127.0.0.1 and from the disk, in one browser. With --before,
+   an older build's page (OLD_BUILD_WEB/index.html) is loaded in turn with
+   them, in the same browser, for a change's before and after side by side.
+   With --stages, where the game's pages spend the time before their first
+   frame: the page's bytes in (the navigation's responseEnd), its
+   WebAssembly compiled (new WebAssembly.Module, or WebAssembly.compile and
+   its streaming kin, from call to result) and instantiated, timed by
+   wrappers the bench puts into every page before its own scripts run (so
+   these loads are measured apart from the plain ones above).
 """
 
 import argparse
@@ -110,6 +119,43 @@ FIRST_FRAMES = """(function () {
 })()"""
 STAGES = ("put", "on screen", "first tick's frame")
 
+# With --stages: wrappers around WebAssembly's ways to compile and
+# instantiate, put into the page before any script of its own, that note
+# when each was called and when its result was there.
+STAGE_WRAPPERS = """(function () {
+  var marks = window.torvaneBenchStages = {};
+  var W = WebAssembly;
+  function note(name, t0) {
+    if (!marks[name]) marks[name] = [t0, performance.now()];
+  }
+  function sync(name, Original) {
+    var wrapped = function (a, b) { var t0 = performance.now(); var r = new Original(a, b); note(name, t0); return r; };
+    wrapped.prototype = Original.prototype;
+    return wrapped;
+  }
+  function async(name, original) {
+    return function () {
+      var t0 = performance.now();
+      return original.apply(W, arguments).then(function (r) { note(name, t0); return r; });
+    };
+  }
+  W.Module = sync('compile', W.Module);
+  W.Instance = sync('instantiate', W.Instance);
+  if (W.compile) W.compile = async('compile', W.compile);
+  if (W.compileStreaming) W.compileStreaming = async('compile', W.compileStreaming);
+  if (W.instantiate) W.instantiate = async('compile+instantiate', W.instantiate);
+  if (W.instantiateStreaming) W.instantiateStreaming = async('compile+instantiate', W.instantiateStreaming);
+})();"""
+STAGE_MARKS = """(function () {
+  var t = window.torvaneTiming, marks = window.torvaneBenchStages || {};
+  var nav = performance.getEntriesByType('navigation')[0];
+  if (!t || t.firstFrame === null || !nav || !nav.responseEnd) return null;
+  var out = {'page in': [nav.responseStart, nav.responseEnd]};
+  Object.keys(marks).forEach(function (name) { out[name] = marks[name]; });
+  out['first frame put'] = [t.firstFrame, t.firstFrame];
+  return out;
+})()"""
+
 
 def first_frames(folder, pages, loads):
     """Loads each page in turn, `loads` times over, from 127.0.0.1 and from
@@ -120,14 +166,48 @@ def first_frames(folder, pages, loads):
     try:
         browser.open_page()
         origins = (("127.0.0.1", server.origin + "/"), ("disk", "file://" + os.path.abspath(folder) + "/"))
-        for _ in range(loads):
+        for load in range(loads):
             for where, origin in origins:
-                for page in pages:
+                # Each page in its turn first: the first load from an origin
+                # after the other's pays for the switch.
+                turn = load % len(pages)
+                for page in pages[turn:] + pages[:turn]:
                     browser.navigate(origin + page)
                     while True:
                         value = browser.evaluate(FIRST_FRAMES)
                         if value:
                             times.setdefault((where, page), []).append(value)
+                            break
+                        time.sleep(POLL)
+                    browser.navigate("about:blank")
+    finally:
+        browser.close()
+        server.close()
+    return times
+
+
+def stages(folder, pages, loads):
+    """Loads each game page in turn with the stage wrappers in; returns
+    {(where, page): {stage: [[start, end] per load]}}."""
+    server = Server(folder)
+    browser = Browser()
+    times = {}
+    try:
+        browser.open_page()
+        browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": STAGE_WRAPPERS})
+        origins = (("127.0.0.1", server.origin + "/"), ("disk", "file://" + os.path.abspath(folder) + "/"))
+        for load in range(loads):
+            for where, origin in origins:
+                # Each page in its turn first: the first load from an origin
+                # after the other's pays for the switch.
+                turn = load % len(pages)
+                for page in pages[turn:] + pages[:turn]:
+                    browser.navigate(origin + page)
+                    while True:
+                        value = browser.evaluate(STAGE_MARKS)
+                        if value:
+                            for name, span in value.items():
+                                times.setdefault((where, page), {}).setdefault(name, []).append(span)
                             break
                         time.sleep(POLL)
                     browser.navigate("about:blank")
@@ -143,23 +223,33 @@ def main():
     parser.add_argument("--sim", default="build/torvane-sim")
     parser.add_argument("--seconds", type=float, default=30, help="how long each page is played; 0: not at all")
     parser.add_argument("--loads", type=int, default=15)
+    parser.add_argument("--before", help="a folder with an older build's index.html, loaded in turn with the others")
+    parser.add_argument("--stages", action="store_true", help="also where the game's pages spend their start")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="torvane-web-bench-")
     try:
         shutil.copy(os.path.join(args.page, "index.html"), folder)
         shutil.copy(os.path.join(here, "minimal_page.html"), folder)
+        pages = ["index.html", "minimal_page.html"]
+        if args.before:
+            shutil.copy(os.path.join(args.before, "index.html"), os.path.join(folder, "before.html"))
+            pages.append("before.html")
         if args.seconds > 0:
             presses = plan(args.sim)
             game_errors, game_cpu, games = play(folder, "index.html", args.seconds, presses)
             min_errors, min_cpu, _ = play(folder, "minimal_page.html", args.seconds, [])
-        first = first_frames(folder, ("index.html", "minimal_page.html"), args.loads)
+        first = first_frames(folder, pages, args.loads)
+        game_pages = [page for page in pages if page != "minimal_page.html"]
+        spans = stages(folder, game_pages, args.loads) if args.stages else None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
     if args.seconds > 0:
         print_play(args.seconds, games, game_errors, min_errors, game_cpu, min_cpu)
-    print_first_frames(args.loads, first)
+    print_first_frames(args.loads, first, args.before)
+    if spans:
+        print_stages(args.loads, spans, game_pages)
     return 0
 
 
@@ -180,15 +270,36 @@ def print_play(seconds, games, game_errors, min_errors, game_cpu, min_cpu):
     print()
 
 
-def print_first_frames(loads, first):
+def print_first_frames(loads, first, before):
     print("first frames, ms from the start of the navigation, median of %d loads each" % loads)
-    print("%-34s %8s %8s %6s" % ("", "game", "minimal", "ratio"))
+    if before:
+        print("(before: %s)" % before)
+        print("%-34s %8s %8s %6s %8s %6s" % ("", "game", "minimal", "ratio", "before", "ratio"))
+    else:
+        print("%-34s %8s %8s %6s" % ("", "game", "minimal", "ratio"))
     for where in ("127.0.0.1", "disk"):
         for i, stage in enumerate(STAGES):
             game = statistics.median(t[i] for t in first[(where, "index.html")])
             minimal = statistics.median(t[i] for t in first[(where, "minimal_page.html")])
-            print("%-34s %8.1f %8.1f %6.2f %s" % ("%s, %s" % (where, stage), game, minimal, game / minimal,
-                                                 "(target <= 2)" if i == 0 else ""))
+            line = "%-34s %8.1f %8.1f %6.2f" % ("%s, %s" % (where, stage), game, minimal, game / minimal)
+            if before:
+                old = statistics.median(t[i] for t in first[(where, "before.html")])
+                line += " %8.1f %6.2f" % (old, old / minimal)
+            print(line + (" (target <= 2)" if i == 0 else ""))
+
+
+def print_stages(loads, spans, pages):
+    print()
+    print("where the start goes, ms from the start of the navigation (start-end), median of %d loads each" % loads)
+    for where in ("127.0.0.1", "disk"):
+        for page in pages:
+            marks = spans[(where, page)]
+            parts = []
+            for name, values in sorted(marks.items(), key=lambda item: statistics.median(v[0] for v in item[1])):
+                start = statistics.median(v[0] for v in values)
+                end = statistics.median(v[1] for v in values)
+                parts.append("%s %.1f-%.1f" % (name, start, end) if end != start else "%s %.1f" % (name, end))
+            print("%s, %s: %s" % (where, page, "; ".join(parts)))
 
 
 if __name__ == "__main__":

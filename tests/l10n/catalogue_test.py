@@ -219,6 +219,26 @@ def case_checker(args):
         size = subprocess.run(["grep", "-c", "kJapaneseSize = 2;", cpp], capture_output=True, text=True)
         check(size.stdout.strip() == "1", "the table's size is not its two good entries")
 
+        # --used-in: only the texts the given sources hold, as written or as
+        # a string literal escapes them, in the C++ table and the page's
+        # JavaScript alike (the page's C++ and its scripts each carry theirs).
+        write(po, GOOD + '\nmsgid "it\'s \\"{name}\\""\nmsgstr "「{name}」です"\n')
+        sources = os.path.join(tmp, "used.js")
+        write(sources, "say(tr('it\\'s \"{name}\"'));\nerr(Tr(\"cannot read it: {why}\"));\n")
+        for mode in (["kJapanese"], ["--js"]):
+            out = os.path.join(tmp, "used.out")
+            command = ([args.po2cpp, "--js", po, out] if mode == ["--js"] else [args.po2cpp, po, out, "kJapanese"])
+            result = subprocess.run(command + ["--used-in", sources], capture_output=True, text=True)
+            check(result.returncode == 0, f"po2cpp {mode} --used-in does not write the table:\n{result.stderr}")
+            with open(out, encoding="utf-8") as f:
+                table = f.read()
+            check("cannot read it: {why}" in table and 'it\'s \\"{name}\\"' in table,
+                  f"po2cpp {mode} --used-in lacks a text the sources use:\n{table}")
+            check("Show this help and exit" not in table and "--replay" not in table,
+                  f"po2cpp {mode} --used-in keeps texts the sources do not use:\n{table}")
+        result = subprocess.run([args.po2cpp, "--js", po, cpp, "--used-in"], capture_output=True, text=True)
+        check(result.returncode == 2, "po2cpp --used-in with no file is not a usage error")
+
 
 CASES = {"sources": case_sources, "checker": case_checker}
 

@@ -8,6 +8,11 @@
 //   po2cpp --js LANGUAGE.po OUT.js             the same as a JavaScript object, for the page
 //   po2cpp --check LANGUAGE.po [TEXTS.pot]     find the catalogue's faults
 //
+// After the table's arguments, `--used-in FILE...` keeps only the texts one
+// of those source files holds (as written, or as a C, C++ or JavaScript
+// string literal writes it), for a program that carries only the texts its
+// own code can show: the page, whose C++ and JavaScript each get their own.
+//
 // A text's placeholders are its names in braces, `{file}`: the program puts
 // a value in their place, so a translation must hold exactly the names its
 // English text holds, each as often (in any order, as the language wants).
@@ -221,10 +226,50 @@ std::string Literal(const std::string& bytes) {
     return out + "\"";
 }
 
-int Write(const std::string& po, const std::string& out_file, const std::string& table) {
+// The sources' text for --used-in: every file given, one after the other.
+std::optional<std::string> Sources(const std::vector<std::string>& files) {
+    if (files.empty()) return std::nullopt;
+    std::string all;
+    for (const std::string& name : files) {
+        std::ifstream in(name, std::ios::binary);
+        if (!in) throw Fail(name + ": cannot read it");
+        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        all += '\0';
+    }
+    return all;
+}
+
+// Whether the sources hold the English text, as it is or escaped as a
+// string literal writes it (in double quotes, or a script's single quotes).
+bool UsedIn(const std::optional<std::string>& sources, const std::string& id) {
+    if (!sources) return true;
+    std::string c, single;
+    for (char ch : id) {
+        if (ch == '\n') {
+            c += "\\n";
+            single += "\\n";
+        } else if (ch == '"' || ch == '\\') {
+            c += '\\';
+            c += ch;
+            single += ch == '\\' ? "\\\\" : "\"";
+        } else if (ch == '\'') {
+            c += ch;
+            single += "\\'";
+        } else {
+            c += ch;
+            single += ch;
+        }
+    }
+    return sources->find(id) != std::string::npos || sources->find(c) != std::string::npos ||
+           sources->find(single) != std::string::npos;
+}
+
+int Write(const std::string& po, const std::string& out_file, const std::string& table,
+          const std::optional<std::string>& sources) {
     const Catalogue cat = Read(po);
     std::map<std::string, std::string> shown;  // sorted by the English bytes, as the lookup searches
     for (const Entry& e : cat.entries) {
+        if (!UsedIn(sources, e.id)) continue;
         const std::string fault = Fault(e);
         if (!fault.empty()) {
             std::cerr << po << ":" << e.line << ": warning: " << Shown(e.id) << " " << fault
@@ -273,11 +318,11 @@ std::string JsString(const std::string& bytes) {
 
 // The same translations as a JavaScript object literal, English to
 // translation, for the page.
-int WriteJs(const std::string& po, const std::string& out_file) {
+int WriteJs(const std::string& po, const std::string& out_file, const std::optional<std::string>& sources) {
     const Catalogue cat = Read(po);
     std::map<std::string, std::string> shown;
     for (const Entry& e : cat.entries)
-        if (Fault(e).empty()) shown.emplace(e.id, e.text);
+        if (Fault(e).empty() && UsedIn(sources, e.id)) shown.emplace(e.id, e.text);
     std::ostringstream text;
     text << "{";
     const char* comma = "\n";
@@ -328,13 +373,22 @@ int Check(const std::string& po, const std::optional<std::string>& pot) {
 
 int main(int argc, char** argv) {
     try {
-        const std::vector<std::string> args(argv + 1, argv + argc);
-        if (!args.empty() && args[0] == "--check" && (args.size() == 2 || args.size() == 3))
+        std::vector<std::string> args(argv + 1, argv + argc);
+        const auto used_in = std::find(args.begin(), args.end(), "--used-in");
+        std::vector<std::string> files;
+        bool filtered = used_in != args.end();
+        if (filtered) {
+            files.assign(used_in + 1, args.end());
+            args.erase(used_in, args.end());
+        }
+        if (!args.empty() && args[0] == "--check" && (args.size() == 2 || args.size() == 3) && !filtered)
             return Check(args[1], args.size() == 3 ? std::optional<std::string>(args[2]) : std::nullopt);
-        if (args.size() == 3 && args[0] == "--js") return WriteJs(args[1], args[2]);
-        if (args.size() == 3 && args[0] != "--check") return Write(args[0], args[1], args[2]);
-        std::cerr << "usage: po2cpp LANGUAGE.po OUT.cpp TABLE-NAME\n"
-                     "       po2cpp --js LANGUAGE.po OUT.js\n"
+        if (args.size() == 3 && args[0] == "--js" && (!filtered || !files.empty()))
+            return WriteJs(args[1], args[2], Sources(files));
+        if (args.size() == 3 && args[0] != "--check" && (!filtered || !files.empty()))
+            return Write(args[0], args[1], args[2], Sources(files));
+        std::cerr << "usage: po2cpp LANGUAGE.po OUT.cpp TABLE-NAME [--used-in FILE...]\n"
+                     "       po2cpp --js LANGUAGE.po OUT.js [--used-in FILE...]\n"
                      "       po2cpp --check LANGUAGE.po [TEXTS.pot]\n";
         return 2;
     } catch (const Fail& e) {
