@@ -26,7 +26,8 @@ one run. On Wayland the compositor's CPU over the same time is given too.
 Memory: peak resident memory (VmHWM) and the private memory
 (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup) at the end of a
 run. First frame: from spawning the program to its first present in its
-tick log, the median of `--starts` starts each, taken in turn. Lateness:
+tick log, the median of `--starts` starts each, taken in turn (on X11 the
+game, the raw floor and the lean SDL program). Lateness:
 the median of each tick's lateness against its deadline, at the 55 ms
 ticks of the perfect game and at the 500 ms ticks of a lost one (the
 karateka's fall), which also shows the GAME OVER box's peak memory at the
@@ -213,8 +214,12 @@ def x11(a, presses, table):
             table.add(f"X11 peak RSS with the GAME OVER box up, --scale {top}", f"{med(over):.1f} MB",
                       f"{playing:.1f} MB playing", f"+{added:.1f} MB",
                       f"+{pixels:.1f} MB at most (the box's pixels)", added <= pixels)
-            ff = first_frames([[a.game], [a.minimal_x11]], x.env, a.starts)
+            # The three taken in turn: the game beside the raw client, and beside the lean SDL program,
+            # which pays SDL's own start (its libraries, SDL_Init, the window) as the game does.
+            ff = first_frames([[a.game], [a.minimal_x11], [a.minimal_sdl]], x.env, a.starts)
             ratio_row(table, "X11 first frame from exec, median", ff[0], ff[1], "ms", 1.3, " (raw)")
+            ratio_row(table, "X11 first frame from exec beside the lean SDL program, median", ff[0], ff[2], "ms",
+                      1.3, " (SDL)")
     finally:
         x.close()
 
