@@ -8,9 +8,11 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "host/catalogue.h"
+#include "host/deferred_pictures.h"
 #include "host/files.h"
 #include "host/language.h"
 #include "host/player_files.h"
@@ -103,9 +105,21 @@ Settings SettingsForRun(const Settings& saved, const CommandLine& options) {
     return run;
 }
 
-std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why) {
+bool DecodeDeferred(DeferredPictures& pictures, std::string& why) {
     try {
-        return std::make_unique<Session>(backend, DecodeFramePicture);
+        pictures.DecodeAll();
+        return true;
+    } catch (const std::bad_alloc&) {
+        why = Tr("out of memory while loading the pictures");
+    } catch (const std::exception& e) {
+        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
+    }
+    return false;
+}
+
+std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why, const PictureLoader& load) {
+    try {
+        return std::make_unique<Session>(backend, load);
     } catch (const std::bad_alloc&) {
         why = Tr("out of memory while loading the pictures");
     } catch (const std::exception& e) {
@@ -152,11 +166,12 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     // printed first, then the session and the backend go (and the window and
     // display with them).
     std::string why;
+    DeferredPictures pictures;
     std::unique_ptr<DesktopBackend> game = start(why);
     std::unique_ptr<Session> session;
     const auto opened = [&] {
         if (!game) return false;
-        session = CreateDesktopSession(*game, why);
+        session = CreateDesktopSession(*game, why, [&pictures](std::string_view name) { return pictures.Load(name); });
         if (!session) return false;
         game->session_ = session.get();
         game->settings_ = &plan->settings;
@@ -173,6 +188,12 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     session->Start(game->Now());
     // Once the first frame is drawn and on its way to the screen.
     log.FirstPresent(game->Now());
+    // The first frame is the form alone: the figures' pictures are decoded
+    // now, before anything can draw them.
+    if (!DecodeDeferred(pictures, why)) {
+        err << "torvane: " << why << "\n" << std::flush;
+        return 1;
+    }
     game->AfterFirstFrame();
     const int status = RunSession(*session, *game);
     game->GameEnded();

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "host/controller.h"
+#include "host/deferred_pictures.h"
 #include "host/recorder.h"
 #include "host/session.h"
 #include "host/settings.h"
-#include "platform/web/deferred_pictures.h"
 
 namespace torvane {
 

@@ -2,10 +2,12 @@
 #pragma once
 // The frame pictures, decoded only once the first frame is out: start-up
 // shows the orange form alone, and decoding them first would hold that
-// frame back by the time it takes (most of it spent compiling the decoder's
-// code on its first run). Until then each image holds a picture of the right
-// size with no pixels yet; decoding fills those same pictures in, so every
-// image that refers to one sees it. They are kept for every later game.
+// frame back by the time it takes (on the page most of it spent compiling
+// the decoder's code on its first run; on a desktop as long as the
+// compositor takes to show the window). Until then each image holds a
+// picture of the right size with no pixels yet; decoding fills those same
+// pictures in, so every image that refers to one sees it. They are kept for
+// every later game.
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/web/deferred_pictures.h"
+#include "host/deferred_pictures.h"
 
 #include "ui/frame_pictures.h"
 
