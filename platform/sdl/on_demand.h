@@ -43,3 +43,33 @@ private:
 };
 
 }  // namespace torvane
+
+// The pieces of a loader, over a table of X(return type, name,
+// (parameters), (arguments)) entries, `EACH(X)` naming every function:
+// TORVANE_ON_DEMAND(soname, EACH) gives, in an unnamed namespace,
+// `functions` (a pointer for each), `library` (the OnDemandLibrary that
+// fills them in) and `Started()` (the pointers, once the library must be
+// there); TORVANE_ON_DEMAND_FORWARD defines a function that goes to its
+// pointer.
+#define TORVANE_ON_DEMAND_POINTER(ret, name, params, args) decltype(&::name) name = nullptr;
+#define TORVANE_ON_DEMAND_LOOK_UP(ret, name, params, args)                      \
+    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+    if (!functions.name) return #name;
+#define TORVANE_ON_DEMAND(soname, EACH)               \
+    namespace {                                       \
+    struct Functions {                                \
+        EACH(TORVANE_ON_DEMAND_POINTER)               \
+    };                                                \
+    Functions functions;                              \
+    const char* LookUp(void* handle) {                \
+        EACH(TORVANE_ON_DEMAND_LOOK_UP)               \
+        return nullptr;                               \
+    }                                                 \
+    torvane::OnDemandLibrary library(soname, LookUp); \
+    const Functions& Started() {                      \
+        library.MustBeLoaded();                       \
+        return functions;                             \
+    }                                                 \
+    }
+#define TORVANE_ON_DEMAND_FORWARD(ret, name, params, args) \
+    ret name params { return Started().name args; }

@@ -98,42 +98,12 @@
     X(SDL_bool, SDL_ResetHint, (const char* name), (name)) \
     X(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
 
-namespace {
-
-struct Functions {
-#define TORVANE_POINTER(ret, name, params, args) decltype(&::name) name = nullptr;
-    TORVANE_SDL_AFTER_INIT(TORVANE_POINTER)
-    TORVANE_SDL_FIRST(TORVANE_POINTER)
-#undef TORVANE_POINTER
-};
-
-Functions functions;
-
-const char* LookUp(void* library) {
-#define TORVANE_LOOK_UP(ret, name, params, args)                                 \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-    if (!functions.name) return #name;
-    TORVANE_SDL_AFTER_INIT(TORVANE_LOOK_UP)
-    TORVANE_SDL_FIRST(TORVANE_LOOK_UP)
-#undef TORVANE_LOOK_UP
-    return nullptr;
-}
-
-torvane::OnDemandLibrary library("libSDL2-2.0.so.0", LookUp);
-
-const Functions& Started() {
-    library.MustBeLoaded();
-    return functions;
-}
-
-}  // namespace
+#define TORVANE_SDL_ALL(X) TORVANE_SDL_AFTER_INIT(X) TORVANE_SDL_FIRST(X)
+TORVANE_ON_DEMAND("libSDL2-2.0.so.0", TORVANE_SDL_ALL)
 
 extern "C" {
 
-#define TORVANE_FORWARD(ret, name, params, args) \
-    ret SDLCALL name params { return Started().name args; }
-TORVANE_SDL_AFTER_INIT(TORVANE_FORWARD)
-#undef TORVANE_FORWARD
+TORVANE_SDL_AFTER_INIT(TORVANE_ON_DEMAND_FORWARD)
 
 int SDLCALL SDL_Init(Uint32 flags) { return library.Load() ? functions.SDL_Init(flags) : -1; }
 int SDLCALL SDL_InitSubSystem(Uint32 flags) { return library.Load() ? functions.SDL_InitSubSystem(flags) : -1; }

@@ -48,42 +48,12 @@
     X(XErrorHandler, XSetErrorHandler, (XErrorHandler a0), (a0)) \
     X(XIOErrorHandler, XSetIOErrorHandler, (XIOErrorHandler a0), (a0))
 
-namespace {
-
-struct Functions {
-#define TORVANE_POINTER(ret, name, params, args) decltype(&::name) name = nullptr;
-    TORVANE_XLIB_WITH_DISPLAY(TORVANE_POINTER)
-    TORVANE_XLIB_FIRST(TORVANE_POINTER)
-#undef TORVANE_POINTER
-};
-
-Functions functions;
-
-const char* LookUp(void* library) {
-#define TORVANE_LOOK_UP(ret, name, params, args)                                 \
-    functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-    if (!functions.name) return #name;
-    TORVANE_XLIB_WITH_DISPLAY(TORVANE_LOOK_UP)
-    TORVANE_XLIB_FIRST(TORVANE_LOOK_UP)
-#undef TORVANE_LOOK_UP
-    return nullptr;
-}
-
-torvane::OnDemandLibrary library("libX11.so.6", LookUp);
-
-const Functions& Started() {
-    library.MustBeLoaded();
-    return functions;
-}
-
-}  // namespace
+#define TORVANE_XLIB_ALL(X) TORVANE_XLIB_WITH_DISPLAY(X) TORVANE_XLIB_FIRST(X)
+TORVANE_ON_DEMAND("libX11.so.6", TORVANE_XLIB_ALL)
 
 extern "C" {
 
-#define TORVANE_FORWARD(ret, name, params, args) \
-    ret name params { return Started().name args; }
-TORVANE_XLIB_WITH_DISPLAY(TORVANE_FORWARD)
-#undef TORVANE_FORWARD
+TORVANE_XLIB_WITH_DISPLAY(TORVANE_ON_DEMAND_FORWARD)
 
 Display* XOpenDisplay(const char* name) { return library.Load() ? functions.XOpenDisplay(name) : nullptr; }
 XErrorHandler XSetErrorHandler(XErrorHandler handler) {
