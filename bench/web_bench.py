@@ -157,14 +157,17 @@ STAGE_MARKS = """(function () {
 })()"""
 
 
-def first_frames(folder, pages, loads):
+def each_load(folder, pages, loads, expression, new_document=None):
     """Loads each page in turn, `loads` times over, from 127.0.0.1 and from
-    the disk, in one browser; returns {(where, page): [times per stage]}."""
+    the disk, in one browser (with `new_document` run in each page before
+    its own scripts), and yields (where, page, what `expression` gives)
+    once it gives something."""
     server = Server(folder)
     browser = Browser()
-    times = {}
     try:
         browser.open_page()
+        if new_document:
+            browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": new_document})
         origins = (("127.0.0.1", server.origin + "/"), ("disk", "file://" + os.path.abspath(folder) + "/"))
         for load in range(loads):
             for where, origin in origins:
@@ -174,46 +177,32 @@ def first_frames(folder, pages, loads):
                 for page in pages[turn:] + pages[:turn]:
                     browser.navigate(origin + page)
                     while True:
-                        value = browser.evaluate(FIRST_FRAMES)
+                        value = browser.evaluate(expression)
                         if value:
-                            times.setdefault((where, page), []).append(value)
+                            yield where, page, value
                             break
                         time.sleep(POLL)
                     browser.navigate("about:blank")
     finally:
         browser.close()
         server.close()
+
+
+def first_frames(folder, pages, loads):
+    """{(where, page): [times per stage]} over `loads` loads of each page."""
+    times = {}
+    for where, page, value in each_load(folder, pages, loads, FIRST_FRAMES):
+        times.setdefault((where, page), []).append(value)
     return times
 
 
 def stages(folder, pages, loads):
     """Loads each game page in turn with the stage wrappers in; returns
     {(where, page): {stage: [[start, end] per load]}}."""
-    server = Server(folder)
-    browser = Browser()
     times = {}
-    try:
-        browser.open_page()
-        browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": STAGE_WRAPPERS})
-        origins = (("127.0.0.1", server.origin + "/"), ("disk", "file://" + os.path.abspath(folder) + "/"))
-        for load in range(loads):
-            for where, origin in origins:
-                # Each page in its turn first: the first load from an origin
-                # after the other's pays for the switch.
-                turn = load % len(pages)
-                for page in pages[turn:] + pages[:turn]:
-                    browser.navigate(origin + page)
-                    while True:
-                        value = browser.evaluate(STAGE_MARKS)
-                        if value:
-                            for name, span in value.items():
-                                times.setdefault((where, page), {}).setdefault(name, []).append(span)
-                            break
-                        time.sleep(POLL)
-                    browser.navigate("about:blank")
-    finally:
-        browser.close()
-        server.close()
+    for where, page, value in each_load(folder, pages, loads, STAGE_MARKS, STAGE_WRAPPERS):
+        for name, span in value.items():
+            times.setdefault((where, page), {}).setdefault(name, []).append(span)
     return times
 
 
