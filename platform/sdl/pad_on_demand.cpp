@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -68,11 +67,8 @@ bool DevicesHavePad(const std::string& dev) {
         DIR* dir = opendir(folder.c_str());
         if (!dir) return false;
         bool found = false;
-        while (!found)
-            if (const dirent* entry = readdir(dir))
-                found = is_pad(entry->d_name, folder + "/" + entry->d_name);
-            else
-                break;
+        for (const dirent* entry; !found && (entry = readdir(dir)) != nullptr;)
+            found = is_pad(entry->d_name, folder + "/" + entry->d_name);
         closedir(dir);
         return found;
     };
