@@ -18,13 +18,27 @@
 #include "host/player_files.h"
 #include "host/tick_log.h"
 #include "host/warn.h"
-#include "ui/frame_pictures.h"
 
 namespace torvane {
 namespace {
 
 // MsgBox's style for the box that tells a runtime error: vbCritical.
 constexpr int kErrorStyle = 16;
+
+// Runs `load`, which sizes or decodes the frame pictures; false, with the
+// reason in `why`, when it throws.
+template <typename Load>
+bool LoadingPictures(std::string& why, Load load) {
+    try {
+        load();
+        return true;
+    } catch (const std::bad_alloc&) {
+        why = Tr("out of memory while loading the pictures");
+    } catch (const std::exception& e) {
+        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
+    }
+    return false;
+}
 
 // --help and --version: the text was what the player asked for, so a
 // standard output that does not take it (a full disk, /dev/full) is a
@@ -105,27 +119,10 @@ Settings SettingsForRun(const Settings& saved, const CommandLine& options) {
     return run;
 }
 
-bool DecodeDeferred(DeferredPictures& pictures, std::string& why) {
-    try {
-        pictures.DecodeAll();
-        return true;
-    } catch (const std::bad_alloc&) {
-        why = Tr("out of memory while loading the pictures");
-    } catch (const std::exception& e) {
-        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
-    }
-    return false;
-}
-
 std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why, const PictureLoader& load) {
-    try {
-        return std::make_unique<Session>(backend, load);
-    } catch (const std::bad_alloc&) {
-        why = Tr("out of memory while loading the pictures");
-    } catch (const std::exception& e) {
-        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
-    }
-    return nullptr;
+    std::unique_ptr<Session> session;
+    LoadingPictures(why, [&] { session = std::make_unique<Session>(backend, load); });
+    return session;
 }
 
 int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& start, std::ostream& out,
@@ -190,7 +187,7 @@ int RunDesktopGame(const std::vector<std::string>& args, const DesktopStarter& s
     log.FirstPresent(game->Now());
     // The first frame is the form alone: the figures' pictures are decoded
     // now, before anything can draw them.
-    if (!DecodeDeferred(pictures, why)) {
+    if (!LoadingPictures(why, [&] { pictures.DecodeAll(); })) {
         err << "torvane: " << why << "\n" << std::flush;
         return 1;
     }

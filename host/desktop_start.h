@@ -33,7 +33,6 @@
 #include "host/punch_keys.h"
 #include "host/session.h"
 #include "host/settings.h"
-#include "ui/frame_pictures.h"
 
 namespace torvane {
 
@@ -96,17 +95,11 @@ private:
 using DesktopStarter = std::function<std::unique_ptr<DesktopBackend>(std::string& why)>;
 
 // The session of a desktop window: each frame image names its own picture,
-// which `load` gives (decoded now, or sized now and decoded once the first
-// frame is out, host/deferred_pictures.h) and its image holds. Null, with
-// the reason in `why` ("cannot load the pictures: ..." or out of memory),
-// when they cannot be.
-std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why,
-                                              const PictureLoader& load = DecodeFramePicture);
-
-class DeferredPictures;
-// Decodes what `pictures` has deferred; false, with the reason in `why` as
-// above, when they cannot be.
-bool DecodeDeferred(DeferredPictures& pictures, std::string& why);
+// which `load` gives (sized now and decoded once the first frame is out,
+// host/deferred_pictures.h) and its image holds. Null, with the reason in
+// `why` ("cannot load the pictures: ..." or out of memory), when they
+// cannot be.
+std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why, const PictureLoader& load);
 
 // The settings a run plays with: the file's, with what the command line
 // says over them (--scale gives its N x N blocks at start, whatever size
