@@ -77,9 +77,9 @@ def replay_file(folder, name, presses, ticks_after=0):
     return path
 
 
-def measure(cmd, env, seconds, watch=(), before_end=None):
+def measure(cmd, env, seconds, watch=()):
     """Runs cmd for WARMUP + seconds: CPU %, CPU % of each pid in `watch`, peak RSS and private memory (kB),
-    the tick log's lines, and what `before_end()` gives just before the program is ended."""
+    and the tick log's lines."""
     with tempfile.TemporaryDirectory() as d:
         log = Log(os.path.join(d, "ticks"))
         proc = subprocess.Popen(cmd, env=dict(env, TORVANE_TICK_LOG=log.path), stdout=subprocess.DEVNULL,
@@ -91,12 +91,35 @@ def measure(cmd, env, seconds, watch=(), before_end=None):
         time.sleep(seconds)
         r1, w1, t1 = run_seconds(proc.pid), [run_seconds(p) for p in watch], time.monotonic()
         rss, private = peak_rss_kb(proc.pid), private_kb(proc.pid)
-        seen = before_end() if before_end else None
         finish(proc)
         log.update()
         wall = t1 - t0
         return dict(cpu=100 * (r1 - r0) / wall, watched=[100 * (b - a) / wall for a, b in zip(w0, w1)], rss=rss,
-                    private=private, lines=log.lines, seen=seen)
+                    private=private, lines=log.lines)
+
+
+def box_run(cmd, x, box_bytes):
+    """One lost game: the peak RSS (kB) just before the fall, the last thing before the GAME OVER box, and with
+    the box up, both of this one process; the box's own bytes; the tick log's lines."""
+    with tempfile.TemporaryDirectory() as d:
+        log = Log(os.path.join(d, "ticks"))
+        proc = subprocess.Popen(cmd, env=dict(x.env, TORVANE_TICK_LOG=log.path), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        before = after = pixels = None
+        try:
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and proc.poll() is None:
+                if before is None and any(l[0] == "tick" and l[1] == "3" for l in log.update().lines):
+                    before = peak_rss_kb(proc.pid)
+                if before is not None and "GAME OVER" in x.windows():
+                    time.sleep(0.5)  # drawn, and the game waiting on it
+                    after, pixels = peak_rss_kb(proc.pid), box_bytes()
+                    break
+                time.sleep(0.02)
+        finally:
+            finish(proc)
+        log.update()
+        return dict(before=before, after=after, pixels=pixels, lines=log.lines)
 
 
 def first_frames(cmds, env, starts):
@@ -157,7 +180,6 @@ def x11(a, presses, table):
         with tempfile.TemporaryDirectory() as d:
             perfect = replay_file(d, "perfect.replay", presses)
             lost = replay_file(d, "lost.replay", [], 400)
-            cpu = {}
             for n in a.scales:
                 runs = {"game": [], "x11": [], "sdl": []}
                 for _ in range(a.repeat):
@@ -165,7 +187,6 @@ def x11(a, presses, table):
                     runs["x11"].append(measure([a.minimal_x11, "--scale", str(n)], x.env, a.seconds))
                     if n == 1:
                         runs["sdl"].append(measure([a.minimal_sdl], x.env, a.seconds))
-                cpu[n] = runs
                 g, f = med([r["cpu"] for r in runs["game"]]), med([r["cpu"] for r in runs["x11"]])
                 ratio_row(table, f"X11 CPU, --scale {n}", g, f, "%", 1.5, " (raw MIT-SHM)")
                 if n == 1:
@@ -186,8 +207,6 @@ def x11(a, presses, table):
                     table.add("X11 lateness, 55 ms ticks, median", f"{late[0]:.3f} ms ({late[1]} ticks)",
                               f"{flate[0]:.3f} ms", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
             top = max(a.scales)
-            playing = med([r["rss"] for r in cpu[top]["game"]]) / 1024
-            falls, over, box = [], [], []
 
             def box_bytes():
                 """The GAME OVER box's own pixels, from its window's size."""
@@ -197,12 +216,13 @@ def x11(a, presses, table):
                 w, h = (re.search(rf"{k}:\s+(\d+)", info) for k in ("Width", "Height"))
                 return int(w.group(1)) * int(h.group(1)) * 4 if w and h else None
 
+            falls, added, box = [], [], []
             for _ in range(a.repeat):
-                r = measure([a.game, "--scale", str(top), "--replay", lost], x.env, 6.0, before_end=box_bytes)
+                r = box_run([a.game, "--scale", str(top), "--replay", lost], x, box_bytes)
                 falls += r["lines"]
-                over.append(r["rss"] / 1024)
-                if r["seen"]:
-                    box.append(r["seen"] / 2**20)
+                if r["after"] and r["pixels"]:
+                    added.append((r["after"] - r["before"]) / 1024)
+                    box.append(r["pixels"] / 2**20)
             late = lateness(falls, (3,))
             slow = []
             for _ in range(a.repeat):
@@ -210,12 +230,10 @@ def x11(a, presses, table):
             flate = lateness(slow, (1,))
             table.add("X11 lateness, 500 ms ticks (the fall), median", f"{late[0]:.3f} ms ({late[1]} ticks)",
                       f"{flate[0]:.3f} ms ({flate[1]} ticks)", "", "<= 0.2 ms", abs(late[0]) <= 0.2)
-            added, pixels = med(over) - playing, med(box)
-            table.add(f"X11 peak RSS with the GAME OVER box up, --scale {top}", f"{med(over):.1f} MB",
-                      f"{playing:.1f} MB playing", f"+{added:.1f} MB",
-                      f"+{pixels:.1f} MB at most (the box's pixels)", added <= pixels)
-            # The three taken in turn: the game beside the raw client, and beside the lean SDL program,
-            # which pays SDL's own start (its libraries, SDL_Init, the window) as the game does.
+            more, pixels = med(added), med(box)
+            table.add(f"X11 peak RSS added by the GAME OVER box, --scale {top}", f"+{more:.2f} MB",
+                      "the same run's peak before the box", "", f"+{pixels:.2f} MB at most (the box's pixels)",
+                      more <= pixels)
             ff = first_frames([[a.game], [a.minimal_x11], [a.minimal_sdl]], x.env, a.starts)
             ratio_row(table, "X11 first frame from exec, median", ff[0], ff[1], "ms", 1.3, " (raw)")
             ratio_row(table, "X11 first frame from exec beside the lean SDL program, median", ff[0], ff[2], "ms",
