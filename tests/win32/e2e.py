@@ -105,6 +105,13 @@ def probe(wine, title):
     return out
 
 
+def texts(wine, title):
+    """The texts of the controls in the window titled `title`, each as Windows holds it."""
+    r = wine.run(tool("PROBE_EXE"), "--texts", title, capture_output=True, timeout=30)
+    return [line.partition(" ")[2].partition(" ")[2] for line in r.stdout.decode(errors="replace").splitlines()
+            if line.startswith("text ")]
+
+
 def rect(text):
     return tuple(int(v) for v in text.split())
 

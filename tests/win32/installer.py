@@ -23,7 +23,7 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import check, probe, tool, wait_window, windows  # noqa: E402
+from e2e import check, probe, texts, tool, wait_window, windows  # noqa: E402
 import testkit  # noqa: E402
 from wine import Failure, Wine  # noqa: E402
 
@@ -187,9 +187,7 @@ def licence_page():
         while time.monotonic() < deadline:
             # Each page puts its own ending on the window's title.
             title = next((t for t in windows(wine) if t.startswith(SETUP_TITLE)), SETUP_TITLE)
-            r = wine.run(tool("PROBE_EXE"), "--texts", title, capture_output=True, timeout=30)
-            seen = [l.partition(" ")[2].partition(" ")[2] for l in r.stdout.decode(errors="replace").splitlines()
-                    if l.startswith("text ")]
+            seen = texts(wine, title)
             if any(want in words(t) for t in seen):
                 break
             if any(t.replace("&", "") == "Next >" for t in seen):

@@ -39,7 +39,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import check, tool  # noqa: E402
+from e2e import check, texts, tool  # noqa: E402
 from wine import Failure, Wine  # noqa: E402
 import testkit  # noqa: E402
 
@@ -187,27 +187,14 @@ def case_setting():
         wine.close()
 
 
-def texts_of(wine, title):
-    r = wine.run(tool("PROBE_EXE"), "--texts", title, capture_output=True, timeout=30)
-    return [line.partition(" ")[2].partition(" ")[2] for line in r.stdout.decode(errors="replace").splitlines()
-            if line.startswith("text ")]
-
-
 def case_box():
     wine = Wine()
     try:
         env = japanese(wine)
-        proc = subprocess.Popen(["wine", "start", "/wait", "/unix", tool("TORVANE_EXE"), "--replay", MISSING],
-                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        proc = wine.start_for_box(tool("TORVANE_EXE"), "--replay", MISSING, env=env)
         try:
-            deadline = time.monotonic() + 20
-            while "Torvane" not in wine.x.windows():
-                check(proc.poll() is None, f"the program ended ({proc.poll()}) with no box shown")
-                check(time.monotonic() < deadline, "no box titled Torvane within 20 s")
-                time.sleep(0.05)
-            texts = texts_of(wine, "Torvane")
-            check(ERROR_LINE in texts, f"the box says {texts}, not {ERROR_LINE!r}")
+            shown = texts(wine, "Torvane")
+            check(ERROR_LINE in shown, f"the box says {shown}, not {ERROR_LINE!r}")
             wine.x_run("xdotool", "key", "Return")
             check(proc.wait(10) == 2, f"exit status {proc.returncode}, not 2")
         finally:
@@ -231,9 +218,9 @@ def case_installer():
                 check(setup.poll() is None, f"the installer ended ({setup.poll()}) with no window")
                 check(time.monotonic() < deadline, f"no window titled {title!r}: {list(wine.x.windows())}")
                 time.sleep(0.1)
-            texts = [t.replace("&", "") for t in texts_of(wine, title)]
-            check(any(t.startswith("次へ") for t in texts) and "キャンセル" in texts,
-                  f"the installer's first page is not in Japanese: {texts}")
+            shown = [t.replace("&", "") for t in texts(wine, title)]
+            check(any(t.startswith("次へ") for t in shown) and "キャンセル" in shown,
+                  f"the installer's first page is not in Japanese: {shown}")
         finally:
             if setup.poll() is None:
                 setup.kill()

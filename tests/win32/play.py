@@ -29,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e import (CLIENT, Game, check, grab, probe, reach_tick, rect, render, script_lines, shot_of_state,
-                 sim, tool, wait_window)  # noqa: E402
+                 sim, texts, tool, wait_window)  # noqa: E402
 import testkit  # noqa: E402
 from wine import Failure, Wine  # noqa: E402
 
@@ -414,20 +414,12 @@ def case_no_console():
     """Started as Explorer starts it (no console): a bad --replay shows its one
     line in a box titled Torvane as well, and still exits 2."""
     def body(wine):
-        proc = subprocess.Popen(["wine", "start", "/wait", "/unix", tool("TORVANE_EXE"), "--replay", "missing.rec"],
-                                env=wine.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        proc = wine.start_for_box(tool("TORVANE_EXE"), "--replay", "missing.rec")
         try:
-            deadline = time.monotonic() + 20
-            while "Torvane" not in wine.x.windows():
-                check(proc.poll() is None, f"the program ended ({proc.poll()}) with no box shown")
-                check(time.monotonic() < deadline, "no box titled Torvane within 20 s")
-                time.sleep(0.05)
-            r = wine.run(tool("PROBE_EXE"), "--texts", "Torvane", capture_output=True, timeout=30)
-            texts = [l.partition(" ")[2].partition(" ")[2] for l in r.stdout.decode().splitlines()]
+            shown = texts(wine, "Torvane")
             line = "torvane: --replay missing.rec: cannot read it: No such file or directory"
-            check(any("missing.rec" in t for t in texts) and len([t for t in texts if "missing" in t]) == 1,
-                  f"the box says {texts}, not the one line {line!r}")
+            check(any("missing.rec" in t for t in shown) and len([t for t in shown if "missing" in t]) == 1,
+                  f"the box says {shown}, not the one line {line!r}")
             wine.x_run("xdotool", "key", "Return")
             status = proc.wait(10)
             check(status == 2, f"exit status {status}, not 2")

@@ -120,6 +120,20 @@ class Wine:
     def start(self, program, *args, **kw):
         return subprocess.Popen(["wine", program, *args], env=kw.pop("env", self.env), **kw)
 
+    def start_for_box(self, program, *args, title="Torvane", env=None, timeout=20):
+        """Starts `program` as Explorer does (no console) and returns it once a window titled `title` is up."""
+        proc = subprocess.Popen(["wine", "start", "/wait", "/unix", program, *args], env=env or self.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        while title not in self.x.windows():
+            if proc.poll() is not None:
+                raise Failure(f"the program ended ({proc.returncode}) with no box shown")
+            if time.monotonic() >= deadline:
+                proc.kill()
+                raise Failure(f"no box titled {title} within {timeout} s")
+            time.sleep(0.05)
+        return proc
+
     def run(self, program, *args, timeout=60, **kw):
         return subprocess.run(["wine", program, *args], env=self.env, timeout=timeout, **kw)
 
