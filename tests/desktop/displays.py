@@ -139,6 +139,8 @@ def wait_geometry(x, wid, size, timeout, what):
 
 
 def in_display(body, screen="1024x768", window_manager=False):
+    """Runs body(x) in an Xvfb of its own; with a window manager (openbox), which Alt+Enter needs to fill the
+    screen."""
     x = XServer(screen)
     wm = None
     try:

@@ -25,7 +25,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from displays import Play, client_window, compare, start_openbox, still_shot, wait_geometry  # noqa: E402
+from displays import Play, client_window, compare, in_display, still_shot, wait_geometry  # noqa: E402
 from endings import grab  # noqa: E402
 from testkit import (CLIENT, SCORES, SETTINGS, Failure, Game, Skip, XServer, check, main,  # noqa: E402,F401
                      put_settings, reach_tick, settings_text, tool)
@@ -44,19 +44,6 @@ def start(x, *args, record=True, **kw):
     wid = client_window(x, "Torvane", 10, game)
     game.wait_ticks(1, 1, 5)
     return game, wid
-
-
-def in_x(body, window_manager=False):
-    """In an Xvfb of its own; with a window manager (openbox), which Alt+Enter needs to fill the screen."""
-    x = XServer()
-    wm = start_openbox(x) if window_manager else None
-    try:
-        body(x)
-    finally:
-        if wm:
-            wm.terminate()
-            wm.wait(5)
-        x.close()
 
 
 # The cases.
@@ -89,7 +76,7 @@ def case_survives_restart():
         game, wid = start(x)
         wait_geometry(x, wid, CLIENT, 10, "the start after --scale 2 --fullscreen")
         close(x, wid, game)
-    in_x(body, window_manager=True)
+    in_display(body, window_manager=True)
 
 
 def case_resized():
@@ -122,7 +109,7 @@ def case_resized():
         g = wait_geometry(x, wid, (600, 400), 10, "off the screen")
         check(g[:2] == ((1024 - 600) // 2, (768 - 400) // 2), f"a window off the screen opened at {g[:2]}")
         close(x, wid, game)
-    in_x(body)
+    in_display(body)
 
 
 def case_bad_file():
@@ -156,7 +143,7 @@ def case_bad_file():
         close(x, wid, game)
         with open(SETTINGS, "rb") as f:
             check(f.read() == binary, "a file that could not be read was written over")
-    in_x(body, window_manager=True)
+    in_display(body, window_manager=True)
 
 
 def case_killed_while_writing():
@@ -185,7 +172,7 @@ def case_killed_while_writing():
         game, wid = start(x)
         check(game.stderr() == "", f"the next start said {game.stderr()!r}")
         close(x, wid, game)
-    in_x(body, window_manager=True)
+    in_display(body, window_manager=True)
 
 
 def case_read_only():
@@ -211,7 +198,7 @@ def case_read_only():
         check(len(lines) == 2 and all("cannot make its folder" in line for line in lines) and
               "best scores" in lines[0] and "settings" in lines[1], f"not one line each: {lines}")
     try:
-        in_x(body, window_manager=True)
+        in_display(body, window_manager=True)
     finally:
         subprocess.run(["umount", folder])
         os.rmdir(folder)
@@ -262,7 +249,7 @@ def case_scores():
             check(f.read() == "not a table\n", "the old table was not kept aside whole")
         with open(SCORES) as f:
             check(f.read().splitlines()[1:] == [f"0 {today}"], "no new table")
-    in_x(body)
+    in_display(body)
 
 
 def case_punch_key():
@@ -288,7 +275,7 @@ def case_punch_key():
         check(sim.returncode == 0, f"torvane-sim: {sim.stderr}")
         states = [json.loads(line) for line in sim.stdout.splitlines()]
         check(any(s["timers"] == [False, True, False] for s in states), "torvane-sim's replay never reached the flight")
-    in_x(body)
+    in_display(body)
 
 
 def unfocus(x):
@@ -323,7 +310,7 @@ def case_focus():
         game.wait_ticks(1, ticks + 3, 5)
         check("Torvane" in x.windows(), "the window's title changed")
         close(x, wid, game)
-    in_x(body)
+    in_display(body)
 
 
 CASES = {
