@@ -161,7 +161,12 @@ def start_openbox(x):
                           stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
-        if "window id" in x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode():
+        # Openbox names itself on the root before it shows windows, and a
+        # window mapped in between may never be shown (SDL then waits for it
+        # forever): ready once a window of the helper's own is shown.
+        if "window id" in x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode() and \
+                subprocess.run([tool("X11_HELPER"), "mapped", "500"], env=x.env, capture_output=True,
+                               timeout=10).returncode == 0:
             return wm
         check(wm.poll() is None, "openbox did not start")
         time.sleep(0.02)

@@ -13,6 +13,10 @@
 //   x11-helper ping WINDOW-ID MS      sends the window a _NET_WM_PING, as a
 //                                     window manager does, and fails unless
 //                                     the answer reaches the root within MS
+//   x11-helper mapped MS              maps a small window of its own and
+//                                     fails unless it is shown within MS (a
+//                                     window manager that has only begun to
+//                                     start may never show it)
 //   x11-helper unfocus                gives the keyboard to the root window,
 //                                     as clicking on the desktop does
 
@@ -117,6 +121,31 @@ int Ping(Display* display, Window window, long ms) {
     }
 }
 
+int Mapped(Display* display, long ms) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    XFlush(display);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int status = 1;
+    while (status != 0) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.window == window) status = 0;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (status != 0 && (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 > ms) break;
+        const timespec wait{0, 5000000L};
+        if (status != 0) nanosleep(&wait, nullptr);
+    }
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,16 +154,22 @@ int main(int argc, char** argv) {
     const bool grab = argc == 3 && std::strcmp(argv[1], "grab") == 0;
     const bool ping = argc == 4 && std::strcmp(argv[1], "ping") == 0;
     const bool unfocus = argc == 2 && std::strcmp(argv[1], "unfocus") == 0;
-    if (!close && !cover && !grab && !ping && !unfocus) {
+    const bool mapped = argc == 3 && std::strcmp(argv[1], "mapped") == 0;
+    if (!close && !cover && !grab && !ping && !unfocus && !mapped) {
         std::fprintf(stderr,
                      "usage: x11-helper close WINDOW-ID | cover WINDOW-ID MS | grab WINDOW-ID | "
-                     "ping WINDOW-ID MS | unfocus\n");
+                     "ping WINDOW-ID MS | mapped MS | unfocus\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "x11-helper: cannot open the display\n");
         return 1;
+    }
+    if (mapped) {
+        const int status = Mapped(display, std::strtol(argv[2], nullptr, 10));
+        XCloseDisplay(display);
+        return status;
     }
     if (unfocus) {
         XSetInputFocus(display, DefaultRootWindow(display), RevertToPointerRoot, CurrentTime);
