@@ -147,11 +147,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links against (the C and C++ runtimes, the
 # Wayland client) become Depends through dpkg-shlibdeps; nothing is bundled.
-# SDL2 and Xlib it loads itself when first needed (platform/sdl/on_demand.h),
-# out of dpkg-shlibdeps' sight: named here, SDL at the release whose calls
-# the game makes (SDL_GetWindowSizeInPixels came with 2.26).
+# SDL2, Xlib and Xlib's MIT-SHM and RandR libraries it loads itself when
+# first needed (platform/sdl/on_demand.h), out of dpkg-shlibdeps' sight:
+# named here, SDL at the release whose calls the game makes
+# (SDL_GetWindowSizeInPixels came with 2.26), libXrandr at RandR 1.5's
+# monitors.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26.0), libx11-6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26.0), libx11-6, libxext6, libxrandr2 (>= 2:1.5.0)")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

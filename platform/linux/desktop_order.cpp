@@ -27,7 +27,10 @@ std::vector<DesktopWay> DesktopOrder(const DesktopEnvironment& env, const std::f
     if (env.sdl_driver_named) return {DesktopWay::kSdlNamed};
     std::vector<DesktopWay> order;
     if (env.wayland && ask() == CompositorAnswer::kDraws) order.push_back(DesktopWay::kOwnWayland);
-    if (env.x11) order.push_back(DesktopWay::kSdlX11);
+    if (env.x11) {
+        order.push_back(DesktopWay::kOwnX11);
+        order.push_back(DesktopWay::kSdlX11);
+    }
     if (env.wayland) order.push_back(DesktopWay::kSdlWayland);
     return order;
 }

@@ -7,9 +7,12 @@
 //      offers xdg-decoration, as KDE and sway do) and takes the game's
 //      shared-memory pixels: the game's own Wayland window, also when
 //      DISPLAY is set (an X server for older programs, XWayland).
-//   3. DISPLAY is set: SDL on X11 (on GNOME, whose compositor draws no
-//      frames for its clients, through XWayland).
-//   4. WAYLAND_DISPLAY is set: SDL's Wayland driver, which draws a frame of
+//   3. DISPLAY is set and its screen has 8-bit red, green and blue: the
+//      game's own X11 window (on GNOME, whose compositor draws no frames for
+//      its clients, through XWayland).
+//   4. DISPLAY is set: SDL on X11, which converts the game's pixels for a
+//      screen of other pixels (and says why when there is no X server).
+//   5. WAYLAND_DISPLAY is set: SDL's Wayland driver, which draws a frame of
 //      its own.
 //
 // The game takes the first of these that starts; with none, it says why in
@@ -22,6 +25,7 @@ namespace torvane {
 
 enum class DesktopWay {
     kOwnWayland,  // platform/wayland
+    kOwnX11,      // platform/x11
     kSdlNamed,    // platform/sdl, on SDL_VIDEODRIVER's driver
     kSdlX11,      // platform/sdl, on DISPLAY
     kSdlWayland,  // platform/sdl, SDL's Wayland driver on WAYLAND_DISPLAY

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/linux/launcher.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "host/catalogue.h"
 #include "host/desktop_start.h"
+#include "host/start_room.h"
 #include "host/files.h"
 #include "host/language.h"
 #include "platform/linux/desktop_order.h"
@@ -22,6 +24,8 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/wayland/display.h"
 #include "platform/wayland/wayland_backend.h"
+#include "platform/x11/display.h"
+#include "platform/x11/x11_backend.h"
 
 namespace torvane {
 namespace {
@@ -29,6 +33,7 @@ namespace {
 SdlVideo SdlVideoFor(DesktopWay way) {
     switch (way) {
     case DesktopWay::kSdlNamed: return SdlVideo::kNamed;
+    case DesktopWay::kOwnX11:
     case DesktopWay::kSdlX11: return SdlVideo::kX11;
     default: return SdlVideo::kWayland;
     }
@@ -46,15 +51,30 @@ std::unique_ptr<DesktopBackend> StartDesktop(std::string& why) {
         if (display->Connect(unsuitable)) return answer = CompositorAnswer::kDraws;
         return answer = display->display() ? CompositorAnswer::kUnsuitable : CompositorAnswer::kNone;
     });
-    if (!order.empty() && order.front() == DesktopWay::kOwnWayland) {
-        // Game controllers through SDL, which draws nothing here: loaded
-        // once a pad is plugged in.
-        auto pads = std::make_unique<PadsOnDemand>([] { return std::make_unique<SdlPadSource>(); }, SdlInProcess);
-        return std::make_unique<WaylandBackend>(std::move(display), std::move(pads));
-    }
+    // Game controllers through SDL, which draws nothing on the game's own
+    // windows: loaded once a pad is plugged in.
+    const auto pads = [] {
+        return std::make_unique<PadsOnDemand>([] { return std::make_unique<SdlPadSource>(); }, SdlInProcess);
+    };
+    if (!order.empty() && order.front() == DesktopWay::kOwnWayland)
+        return std::make_unique<WaylandBackend>(std::move(display), pads());
     display.reset();
+    if (std::find(order.begin(), order.end(), DesktopWay::kOwnX11) != order.end()) {
+        // No X server, or a screen the game cannot draw on itself: SDL's X11
+        // driver, next, says why or converts the pixels.
+        // Xlib's own start, the window's image, the pictures and the first
+        // frame take about 2 MiB.
+        if (!RoomToStartDisplay(4u << 20)) {
+            why = Tr("out of memory before opening the display");
+            return nullptr;
+        }
+        auto x11 = std::make_unique<X11Display>();
+        std::string not_here;
+        if (x11->Connect(not_here)) return std::make_unique<X11Backend>(std::move(x11), pads());
+    }
     std::vector<SdlVideo> videos;
-    for (const DesktopWay way : order) videos.push_back(SdlVideoFor(way));
+    for (const DesktopWay way : order)
+        if (way != DesktopWay::kOwnX11) videos.push_back(SdlVideoFor(way));
     // Only Wayland here, and a compositor the game's own window cannot use:
     // say why it looks as SDL draws it. (With X at hand the game just goes
     // there, as every program does on that desktop.)

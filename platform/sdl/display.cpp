@@ -11,7 +11,6 @@
 #include <wayland-client-core.h>
 #endif
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +25,7 @@
 #include <utility>
 
 #include "host/catalogue.h"
+#include "host/start_room.h"
 
 namespace torvane {
 namespace {
@@ -126,26 +126,10 @@ void LightenDisplayStart() {
 }
 
 bool RoomToStartDisplay() {
-    // More than everything the start takes from here on: SDL's video, the
-    // display and its locale set-up, the pictures, the window and its
-    // surface, and the first frame (about 3 MiB, found by starting the game
-    // under ever smaller address-space limits). It is taken into the
-    // program's heap now and handed back to the heap, not to the system, so
-    // that what Xlib and SDL allocate while they start is had from memory
-    // the program already holds: an allocation that fails inside Xlib can
-    // end it with an assertion instead of an error. Large blocks come from
-    // the heap too, for the same reason. Only reserved, never touched, so it
-    // costs no memory.
-    constexpr std::size_t kMargin = 8u << 20;
-#ifdef M_MMAP_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMargin * 2));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMargin * 2));
-#endif
-    // Volatile, so that the compiler does not fold the allocation away.
-    void* volatile margin = std::malloc(kMargin);
-    const bool room = margin != nullptr;
-    std::free(margin);
-    return room;
+    // SDL's video, the display and its locale set-up, the pictures, the
+    // window and its surface, and the first frame take about 3 MiB (found by
+    // starting the game under ever smaller address-space limits).
+    return RoomToStartDisplay(8u << 20);
 }
 
 bool CanDrawOn(SDL_Window* window, std::string& why) {

@@ -19,7 +19,7 @@
 
 #include "host/catalogue.h"
 #include "host/clock.h"
-#include "platform/wayland/keys.h"
+#include "platform/xkb/keys.h"
 #include "platform/wayland/shm.h"
 #include "wayland-protocols/xdg-decoration.h"
 #include "wayland-protocols/xdg-shell.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/wayland/keys.h"
+#include "platform/xkb/keys.h"
 #include "platform/wayland/shm.h"
 
 namespace torvane {

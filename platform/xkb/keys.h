@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Keys as a Wayland compositor sends them (a Linux input code, and the
-// symbol the keyboard's layout gives it) turned into the game's key codes
-// (runtime/key_codes.h), so that a key means the same to the game here as
-// on X11 and Windows.
+// Keys as a Linux desktop sends them (a Linux input code, and the symbol
+// the keyboard's layout gives it: a Wayland compositor through xkbcommon,
+// an X server in its keysyms, which are the same numbers) turned into the
+// game's key codes (runtime/key_codes.h), so that a key means the same to
+// the game on Wayland, on X11 and on Windows.
 
 #include <xkbcommon/xkbcommon.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/wayland/keys.h"
+#include "platform/xkb/keys.h"
 
 #include <linux/input-event-codes.h>
 

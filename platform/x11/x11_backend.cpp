@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "platform/x11/x11_backend.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "host/clock.h"
+#include "host/desktop_keys.h"
+#include "host/geometry.h"
+#include "platform/x11/message_box.h"
+#include "ui/frame_pictures.h"
+
+// Xlib names an event Expose; here it is the session's.
+#undef Expose
+
+namespace torvane {
+
+X11Backend::X11Backend(std::unique_ptr<X11Display> display, std::unique_ptr<PadSource> pads)
+    : display_(std::move(display)), window_(*display_), pads_(std::move(pads)) {}
+
+bool X11Backend::OpenWindow(const CommandLine& options, std::string& why) {
+    const int frame_w = session_->canvas().width(), frame_h = session_->canvas().height();
+    // Without a --scale, as large as the desktop's own scale makes
+    // everything else; either way no larger than fits the primary
+    // monitor's area that panels leave free, and a --scale lowered so says
+    // so. The window opens at the size and place the player left it at, on
+    // the monitor it was on, where those are still there, else centred on
+    // its monitor. Every window can be resized: the frame is drawn centred,
+    // at the largest whole scale that fits, and the player may take it down
+    // to the frame's own size.
+    const MonitorArea usable = display_->UsableArea();
+    int scale = 1;
+    if (options.scale) {
+        scale = FitScaleToArea(*options.scale, frame_w, frame_h, usable.width, usable.height);
+        if (const std::string line = ScaleLoweredLine(*options.scale, scale); !line.empty())
+            std::fprintf(stderr, "%s\n", line.c_str());
+    } else {
+        scale = display_->DesktopScale();
+        if (scale > 1) scale = FitScaleToArea(scale, frame_w, frame_h, usable.width, usable.height);
+    }
+    const std::vector<MonitorArea> monitors = display_->Monitors();
+    const WindowStart start = ChooseWindowStart(*settings_, monitors, frame_w, frame_h, scale);
+    X11WindowOptions window;
+    window.title = session_->WindowTitle();
+    window.width = start.width;
+    window.height = start.height;
+    window.min_width = frame_w;
+    window.min_height = frame_h;
+    window.fullscreen = options.fullscreen;
+    window.x = start.x;
+    window.y = start.y;
+    if (!start.x || !start.y) {
+        const MonitorArea& on = monitors[start.monitor >= 0 ? static_cast<std::size_t>(start.monitor) : 0];
+        window.x = on.x + (on.width - start.width) / 2;
+        window.y = on.y + (on.height - start.height) / 2;
+    }
+    at_start_.place = WindowPlace{start.width, start.height, start.x, start.y};
+    if (start.monitor >= 0) at_start_.monitor = monitors[static_cast<std::size_t>(start.monitor)].name;
+    windowed_ = at_start_;
+    fullscreen_at_start_ = options.fullscreen;
+    if (!window_.Open(window, why)) {
+        why = Tr("cannot open the game window: {why}", {{"why", why}});
+        return false;
+    }
+    try {
+        if (const PictureRef icon = DecodeIconPicture())
+            window_.SetIcon(icon->pixels.data(), icon->width, icon->height);
+    } catch (const std::bad_alloc&) {
+        why = Tr("out of memory while loading the pictures");
+        return false;
+    } catch (const std::exception& e) {
+        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
+        return false;
+    }
+    return true;
+}
+
+void X11Backend::Show() {
+    // Resized or uncovered: show the last scene again, text and all, and
+    // the black around it.
+    window_.on_change = [this] { session_->Expose(); };
+    // A reflex game left running behind another window is a lost game.
+    window_.on_deactivated = [this] { FocusLost(); };
+    window_.on_close = [this] { session_->Close(); };
+    display_->on_key = [this](const X11Key& key) { Key(key); };
+    window_.Show();
+    // Where the window manager put it: what the player changes from here is kept.
+    if (!fullscreen_at_start_) at_start_ = windowed_ = Seen();
+}
+
+void X11Backend::AfterFirstFrame() {
+    if (!pads_) return;
+    const int fd = pads_->Start();
+    if (fd < 0) return;
+    pads_on_ = true;
+    display_->other_fd = fd;
+    display_->on_other = [this] { pads_->HandleQueued(*session_, Now()); };
+}
+
+WindowSeen X11Backend::Seen() const {
+    WindowSeen seen;
+    seen.place = window_.Place();
+    // The monitor under the window's middle.
+    const int cx = seen.place.x.value_or(0) + seen.place.width / 2;
+    const int cy = seen.place.y.value_or(0) + seen.place.height / 2;
+    for (const MonitorArea& m : display_->Monitors())
+        if (cx >= m.x && cx < m.x + m.width && cy >= m.y && cy < m.y + m.height) {
+            seen.monitor = m.name;
+            break;
+        }
+    return seen;
+}
+
+void X11Backend::GameEnded() { KeepWindow(*player_, at_start_, window_.fullscreen() ? windowed_ : Seen()); }
+
+SchedTime X11Backend::Now() { return SteadyNow(); }
+
+void X11Backend::Present(const Canvas& canvas, std::span<const Rect> rects) { window_.Present(canvas, rects); }
+
+void X11Backend::Key(const X11Key& key) {
+    if (key.window != window_.window()) return;
+    // The chord's Enter is the runtime's, never the game's, repeats included.
+    if (key.code && IsFullscreenChord(*key.code, key.shift)) {
+        if (!key.repeat) {
+            const bool on = !window_.fullscreen();
+            if (on) windowed_ = Seen();
+            window_.SetFullscreen(on);
+            FullscreenSwitched(window_.fullscreen());
+        }
+        return;
+    }
+    KeyDown(key.place, key.code, key.shift);
+}
+
+void X11Backend::WaitAndDispatch(std::optional<SchedTime> deadline) { display_->Wait(deadline); }
+
+bool X11Backend::ShowBox(const std::string& title, const std::string& prompt, int /*style*/, std::string& why) {
+    const auto pad_ok = [this] { return pads_->HandleQueuedInBox(); };
+    return RunX11MessageBox(*display_, window_, title, prompt, why,
+                            pads_on_ ? std::function<bool()>(pad_ok) : nullptr);
+}
+
+void X11Backend::ShowTitle(const std::string& title) { window_.SetTitle(title); }
+
+}  // namespace torvane
