@@ -12,9 +12,9 @@
 
 #include "host/catalogue.h"
 #include "host/desktop_start.h"
-#include "host/start_room.h"
 #include "host/files.h"
 #include "host/language.h"
+#include "host/start_room.h"
 #include "platform/linux/desktop_order.h"
 #include "platform/linux/signals.h"
 #include "platform/sdl/controller.h"

@@ -21,7 +21,7 @@
     X(int, XChangeProperty,                                                                                            \
       (Display * a0, Window a1, Atom a2, Atom a3, int a4, int a5, const unsigned char* a6, int a7),                    \
       (a0, a1, a2, a3, a4, a5, a6, a7))                                                                                \
-    X(Bool, XCheckIfEvent, (Display * a0, XEvent * a1, Bool(*a2)(Display*, XEvent*, XPointer), XPointer a3),          \
+    X(Bool, XCheckIfEvent, (Display * a0, XEvent * a1, Bool(*a2)(Display*, XEvent*, XPointer), XPointer a3),           \
       (a0, a1, a2, a3))                                                                                                \
     X(int, XCloseDisplay, (Display * a0), (a0))                                                                        \
     X(Window, XCreateWindow,                                                                                           \
@@ -30,11 +30,11 @@
       (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11))                                                              \
     X(int, XDestroyWindow, (Display * a0, Window a1), (a0, a1))                                                        \
     X(char*, XGetAtomName, (Display * a0, Atom a1), (a0, a1))                                                          \
-    X(int, XIfEvent, (Display * a0, XEvent * a1, Bool(*a2)(Display*, XEvent*, XPointer), XPointer a3),                \
+    X(int, XIfEvent, (Display * a0, XEvent * a1, Bool(*a2)(Display*, XEvent*, XPointer), XPointer a3),                 \
       (a0, a1, a2, a3))                                                                                                \
     X(Status, XInternAtoms, (Display * a0, char** a1, int a2, Bool a3, Atom* a4), (a0, a1, a2, a3, a4))                \
     X(KeySym, XkbKeycodeToKeysym, (Display * a0, KeyCode a1, int a2, int a3), (a0, a1, a2, a3))                        \
-    X(Bool, XkbSetDetectableAutoRepeat, (Display * a0, Bool a1, Bool* a2), (a0, a1, a2))                               \
+    X(Bool, XkbSetDetectableAutoRepeat, (Display * a0, Bool a1, Bool * a2), (a0, a1, a2))                              \
     X(int, XMapRaised, (Display * a0, Window a1), (a0, a1))                                                            \
     X(int, XNextEvent, (Display * a0, XEvent * a1), (a0, a1))                                                          \
     X(int, XRaiseWindow, (Display * a0, Window a1), (a0, a1))                                                          \
@@ -46,8 +46,7 @@
     X(int, XSetWMHints, (Display * a0, Window a1, XWMHints * a2), (a0, a1, a2))                                        \
     X(void, XSetWMNormalHints, (Display * a0, Window a1, XSizeHints * a2), (a0, a1, a2))                               \
     X(Status, XSetWMProtocols, (Display * a0, Window a1, Atom * a2, int a3), (a0, a1, a2, a3))                         \
-    X(Bool, XTranslateCoordinates,                                                                                     \
-      (Display * a0, Window a1, Window a2, int a3, int a4, int* a5, int* a6, Window* a7),                              \
+    X(Bool, XTranslateCoordinates, (Display * a0, Window a1, Window a2, int a3, int a4, int* a5, int* a6, Window* a7), \
       (a0, a1, a2, a3, a4, a5, a6, a7))                                                                                \
     X(GC, XCreateGC, (Display * a0, Drawable a1, unsigned long a2, XGCValues* a3), (a0, a1, a2, a3))                   \
     X(XImage*, XCreateImage,                                                                                           \
@@ -103,25 +102,25 @@ XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
 
 // MIT-SHM, in libXext: asked for first, so a missing library is a server
 // without shared memory.
-#define TORVANE_XSHM_AFTER_QUERY(X)                                                                                    \
-    X(Status, XShmAttach, (Display * a0, XShmSegmentInfo * a1), (a0, a1))                                              \
-    X(XImage*, XShmCreateImage,                                                                                        \
-      (Display * a0, Visual * a1, unsigned int a2, int a3, char* a4, XShmSegmentInfo* a5, unsigned int a6,             \
-       unsigned int a7),                                                                                               \
-      (a0, a1, a2, a3, a4, a5, a6, a7))                                                                                \
-    X(Status, XShmDetach, (Display * a0, XShmSegmentInfo * a1), (a0, a1))                                              \
-    X(int, XShmGetEventBase, (Display * a0), (a0))                                                                     \
-    X(Status, XShmPutImage,                                                                                            \
-      (Display * a0, Drawable a1, GC a2, XImage * a3, int a4, int a5, int a6, int a7, unsigned int a8,                 \
-       unsigned int a9, Bool a10),                                                                                     \
-      (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))                                                                   \
+#define TORVANE_XSHM_AFTER_QUERY(X)                                                                        \
+    X(Status, XShmAttach, (Display * a0, XShmSegmentInfo * a1), (a0, a1))                                  \
+    X(XImage*, XShmCreateImage,                                                                            \
+      (Display * a0, Visual * a1, unsigned int a2, int a3, char* a4, XShmSegmentInfo* a5, unsigned int a6, \
+       unsigned int a7),                                                                                   \
+      (a0, a1, a2, a3, a4, a5, a6, a7))                                                                    \
+    X(Status, XShmDetach, (Display * a0, XShmSegmentInfo * a1), (a0, a1))                                  \
+    X(int, XShmGetEventBase, (Display * a0), (a0))                                                         \
+    X(Status, XShmPutImage,                                                                                \
+      (Display * a0, Drawable a1, GC a2, XImage * a3, int a4, int a5, int a6, int a7, unsigned int a8,     \
+       unsigned int a9, Bool a10),                                                                         \
+      (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))                                                       \
     X(Bool, XShmQueryVersion, (Display * a0, int* a1, int* a2, Bool* a3), (a0, a1, a2, a3))
 #define TORVANE_XSHM_ALL(X) TORVANE_XSHM_AFTER_QUERY(X) X(Bool, XShmQueryExtension, (Display * a0), (a0))
 
 // The monitors, in libXrandr, the same way.
-#define TORVANE_XRANDR_AFTER_QUERY(X)                                                                                  \
-    X(void, XRRFreeMonitors, (XRRMonitorInfo * a0), (a0))                                                              \
-    X(XRRMonitorInfo*, XRRGetMonitors, (Display * a0, Window a1, Bool a2, int* a3), (a0, a1, a2, a3))                  \
+#define TORVANE_XRANDR_AFTER_QUERY(X)                                                                 \
+    X(void, XRRFreeMonitors, (XRRMonitorInfo * a0), (a0))                                             \
+    X(XRRMonitorInfo*, XRRGetMonitors, (Display * a0, Window a1, Bool a2, int* a3), (a0, a1, a2, a3)) \
     X(Status, XRRQueryVersion, (Display * a0, int* a1, int* a2), (a0, a1, a2))
 #define TORVANE_XRANDR_ALL(X) \
     TORVANE_XRANDR_AFTER_QUERY(X) X(Bool, XRRQueryExtension, (Display * a0, int* a1, int* a2), (a0, a1, a2))

@@ -19,8 +19,8 @@
 
 #include "host/catalogue.h"
 #include "host/clock.h"
-#include "platform/xkb/keys.h"
 #include "platform/wayland/shm.h"
+#include "platform/xkb/keys.h"
 #include "wayland-protocols/xdg-decoration.h"
 #include "wayland-protocols/xdg-shell.h"
 

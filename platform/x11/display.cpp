@@ -147,8 +147,8 @@ std::vector<MonitorArea> X11Display::Monitors() const {
         if (XRRMonitorInfo* info = XRRGetMonitors(display_, root_, True, &count)) {
             for (int i = 0; i < count; ++i) {
                 char* name = info[i].name ? XGetAtomName(display_, info[i].name) : nullptr;
-                MonitorArea area{name ? name : "", info[i].x, info[i].y, info[i].width, info[i].height,
-                                 info[i].primary != 0};
+                MonitorArea area{name ? name : "", info[i].x,      info[i].y,
+                                 info[i].width,    info[i].height, info[i].primary != 0};
                 if (name) XFree(name);
                 if (area.primary)
                     monitors.insert(monitors.begin(), std::move(area));
@@ -187,8 +187,8 @@ bool X11Display::WindowManagerDoesFullscreen() const {
     // child names itself: a stale property left by one that has gone does not.
     const std::vector<long> wm = Property(display_, root_, atoms_.net_supporting_wm_check, XA_WINDOW, 1);
     if (wm.size() != 1) return false;
-    const std::vector<long> self =
-        Property(display_, static_cast<Window>(wm[0]), atoms_.net_supporting_wm_check, XA_WINDOW, 1);
+    const std::vector<long> self = Property(display_, static_cast<Window>(wm[0]), atoms_.net_supporting_wm_check,
+                                            XA_WINDOW, 1);
     if (self.size() != 1 || self[0] != wm[0]) return false;
     const std::vector<long> supported = Property(display_, root_, atoms_.net_supported, XA_ATOM, 4096);
     return std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.net_wm_state_fullscreen)) !=

@@ -130,8 +130,8 @@ bool X11Window::Open(const X11WindowOptions& options, std::string& why) {
 void X11Window::SetTitle(const std::string& title) {
     Display* d = display_.display();
     const X11Atoms& atoms = display_.atoms();
-    for (const Atom property : {static_cast<Atom>(XA_WM_NAME), atoms.net_wm_name, static_cast<Atom>(XA_WM_ICON_NAME),
-                                atoms.net_wm_icon_name})
+    for (const Atom property :
+         {static_cast<Atom>(XA_WM_NAME), atoms.net_wm_name, static_cast<Atom>(XA_WM_ICON_NAME), atoms.net_wm_icon_name})
         SetUtf8(d, window_, property, atoms.utf8_string, title);
     XFlush(d);
 }
@@ -353,8 +353,7 @@ void X11Window::WaitForServer() {
     // The completion alone; every other event stays queued for the loop.
     const auto is_done = [](Display*, XEvent* event, XPointer self) {
         const auto* window = reinterpret_cast<const X11Window*>(self);
-        return event->type == window->display_.shm_completion() && event->xany.window == window->window_ ? True
-                                                                                                         : False;
+        return event->type == window->display_.shm_completion() && event->xany.window == window->window_ ? True : False;
     };
     XEvent event;
     XIfEvent(display_.display(), &event, is_done, reinterpret_cast<XPointer>(this));

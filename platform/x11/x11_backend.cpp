@@ -140,8 +140,7 @@ void X11Backend::WaitAndDispatch(std::optional<SchedTime> deadline) { display_->
 
 bool X11Backend::ShowBox(const std::string& title, const std::string& prompt, int /*style*/, std::string& why) {
     const auto pad_ok = [this] { return pads_->HandleQueuedInBox(); };
-    return RunX11MessageBox(*display_, window_, title, prompt, why,
-                            pads_on_ ? std::function<bool()>(pad_ok) : nullptr);
+    return RunX11MessageBox(*display_, window_, title, prompt, why, pads_on_ ? std::function<bool()>(pad_ok) : nullptr);
 }
 
 void X11Backend::ShowTitle(const std::string& title) { window_.SetTitle(title); }

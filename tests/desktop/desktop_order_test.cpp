@@ -51,12 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {Way::kOwnWayland, Way::kOwnX11, Way::kSdlX11, Way::kSdlWayland},
                   true},
         // GNOME draws no frames: X where there is X, else SDL's Wayland driver.
-        OrderCase{
-            "no frames, XWayland", {false, true, true}, Answer::kUnsuitable, {Way::kOwnX11, Way::kSdlX11, Way::kSdlWayland}, true},
+        OrderCase{"no frames, XWayland",
+                  {false, true, true},
+                  Answer::kUnsuitable,
+                  {Way::kOwnX11, Way::kSdlX11, Way::kSdlWayland},
+                  true},
         OrderCase{"no frames, no X", {false, true, false}, Answer::kUnsuitable, {Way::kSdlWayland}, true},
         // A WAYLAND_DISPLAY with no compositor behind it: X if any, and SDL says why it failed.
-        OrderCase{
-            "stale WAYLAND_DISPLAY, X", {false, true, true}, Answer::kNone, {Way::kOwnX11, Way::kSdlX11, Way::kSdlWayland}, true},
+        OrderCase{"stale WAYLAND_DISPLAY, X",
+                  {false, true, true},
+                  Answer::kNone,
+                  {Way::kOwnX11, Way::kSdlX11, Way::kSdlWayland},
+                  true},
         OrderCase{"stale WAYLAND_DISPLAY, no X", {false, true, false}, Answer::kNone, {Way::kSdlWayland}, true},
         // X alone: no compositor to ask.
         OrderCase{"X alone", {false, false, true}, Answer::kDraws, {Way::kOwnX11, Way::kSdlX11}, false},

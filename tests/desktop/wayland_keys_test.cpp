@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/xkb/keys.h"
 #include "platform/wayland/shm.h"
+#include "platform/xkb/keys.h"
 
 namespace torvane {
 namespace {
