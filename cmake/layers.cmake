@@ -13,9 +13,11 @@
 #   game/              Form1: its variables and handlers
 #   host/              the platform-free host core: dispatcher, timer
 #                      schedule, session, script reader, recorder
-#   platform/<name>/   one backend each: scripted, sdl, wayland, win32, web
-#   platform/linux/    the Linux program: chooses between sdl and wayland,
-#                      above both (neither backend sees the other)
+#   platform/xkb/      the keys of a Linux keyboard, under x11 and wayland
+#   platform/<name>/   one backend each: scripted, sdl, wayland, x11, win32,
+#                      web
+#   platform/linux/    the Linux program: chooses between x11, wayland and
+#                      sdl, above them (no backend sees another)
 
 # Gives `target` the include directory of the layer in `folder` (relative to
 # the source tree), PUBLIC so that what links the target sees it too.

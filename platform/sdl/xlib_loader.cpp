@@ -29,7 +29,7 @@
        unsigned int a8, Visual* a9, unsigned long a10, XSetWindowAttributes* a11),                                     \
       (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11))                                                              \
     X(int, XDestroyWindow, (Display * a0, Window a1), (a0, a1))                                                        \
-    X(char*, XGetAtomName, (Display * a0, Atom a1), (a0, a1))                                                          \
+    X(Status, XGetAtomNames, (Display * a0, Atom * a1, int a2, char** a3), (a0, a1, a2, a3))                           \
     X(int, XIfEvent, (Display * a0, XEvent * a1, Bool(*a2)(Display*, XEvent*, XPointer), XPointer a3),                 \
       (a0, a1, a2, a3))                                                                                                \
     X(Status, XInternAtoms, (Display * a0, char** a1, int a2, Bool a3, Atom* a4), (a0, a1, a2, a3, a4))                \
@@ -113,8 +113,7 @@ XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
     X(Status, XShmPutImage,                                                                                \
       (Display * a0, Drawable a1, GC a2, XImage * a3, int a4, int a5, int a6, int a7, unsigned int a8,     \
        unsigned int a9, Bool a10),                                                                         \
-      (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))                                                       \
-    X(Bool, XShmQueryVersion, (Display * a0, int* a1, int* a2, Bool* a3), (a0, a1, a2, a3))
+      (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10))
 #define TORVANE_XSHM_ALL(X) TORVANE_XSHM_AFTER_QUERY(X) X(Bool, XShmQueryExtension, (Display * a0), (a0))
 
 // The monitors, in libXrandr, the same way.

@@ -128,42 +128,50 @@ bool X11Display::Connect(std::string& why) {
                  reinterpret_cast<Atom*>(&atoms_));
     // Shared-memory images only where the server and the game share a
     // machine; over a network the pixels go in the requests.
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    shm_ = XShmQueryExtension(display_) && XShmQueryVersion(display_, &major, &minor, &pixmaps);
+    shm_ = XShmQueryExtension(display_);
     if (shm_) shm_completion_ = XShmGetEventBase(display_) + ShmCompletion;
-    int event_base = 0, error_base = 0;
-    randr_ = XRRQueryExtension(display_, &event_base, &error_base) && XRRQueryVersion(display_, &major, &minor) &&
-             (major > 1 || (major == 1 && minor >= 5));
-    // A held key repeats as presses alone, without a release before each.
-    XkbSetDetectableAutoRepeat(display_, True, nullptr);
     return true;
 }
 
-std::vector<MonitorArea> X11Display::Monitors() const {
-    std::vector<MonitorArea> monitors;
-    if (randr_) {
-        int count = 0;
-        if (XRRMonitorInfo* info = XRRGetMonitors(display_, root_, True, &count)) {
-            for (int i = 0; i < count; ++i) {
-                char* name = info[i].name ? XGetAtomName(display_, info[i].name) : nullptr;
-                MonitorArea area{name ? name : "", info[i].x,      info[i].y,
-                                 info[i].width,    info[i].height, info[i].primary != 0};
-                if (name) XFree(name);
-                if (area.primary)
-                    monitors.insert(monitors.begin(), std::move(area));
-                else
-                    monitors.push_back(std::move(area));
-            }
-            XRRFreeMonitors(info);
-        }
+void X11Display::DetectRepeats() { XkbSetDetectableAutoRepeat(display_, True, nullptr); }
+
+const std::vector<MonitorArea>& X11Display::Monitors(bool again) {
+    if (!monitors_.empty() && !again) return monitors_;
+    if (!randr_asked_) {
+        // Asked only now: the game's first frame needs no monitor unless the
+        // player left the window on one.
+        randr_asked_ = true;
+        int event_base = 0, error_base = 0, major = 0, minor = 0;
+        randr_ = XRRQueryExtension(display_, &event_base, &error_base) && XRRQueryVersion(display_, &major, &minor) &&
+                 (major > 1 || (major == 1 && minor >= 5));
     }
-    if (monitors.empty())
-        monitors.push_back({"", 0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_), true});
-    return monitors;
+    monitors_.clear();
+    int count = 0;
+    if (XRRMonitorInfo* info = randr_ ? XRRGetMonitors(display_, root_, True, &count) : nullptr) {
+        // Their names in one round trip.
+        std::vector<Atom> atoms;
+        for (int i = 0; i < count; ++i) atoms.push_back(info[i].name);
+        std::vector<char*> names(atoms.size(), nullptr);
+        if (!atoms.empty() && !XGetAtomNames(display_, atoms.data(), count, names.data()))
+            std::fill(names.begin(), names.end(), nullptr);
+        for (int i = 0; i < count; ++i) {
+            char* name = names[static_cast<std::size_t>(i)];
+            MonitorArea area{name ? name : "", info[i].x,      info[i].y,
+                             info[i].width,    info[i].height, info[i].primary != 0};
+            if (name) XFree(name);
+            if (area.primary)
+                monitors_.insert(monitors_.begin(), std::move(area));
+            else
+                monitors_.push_back(std::move(area));
+        }
+        XRRFreeMonitors(info);
+    }
+    if (monitors_.empty())
+        monitors_.push_back({"", 0, 0, DisplayWidth(display_, screen_), DisplayHeight(display_, screen_), true});
+    return monitors_;
 }
 
-MonitorArea X11Display::UsableArea() const {
+MonitorArea X11Display::UsableArea() {
     MonitorArea area = Monitors().front();
     // The window manager's work area: the desktop less its panels.
     const std::vector<long> work = Property(display_, root_, atoms_.net_workarea, XA_CARDINAL, 4);

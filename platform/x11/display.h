@@ -74,14 +74,19 @@ public:
     int shm_completion() const { return shm_completion_; }
 
     // The monitors, the primary first; the whole screen as one when the
-    // server does not list them.
-    std::vector<MonitorArea> Monitors() const;
+    // server does not list them. Asked once and kept; `again` asks anew
+    // (the player may have plugged one in since).
+    const std::vector<MonitorArea>& Monitors(bool again = false);
     // The part of the primary monitor that panels leave free.
-    MonitorArea UsableArea() const;
+    MonitorArea UsableArea();
     // The desktop's scale: Xft.dpi from the server's resources, or GDK_SCALE.
     int DesktopScale() const;
     // Whether a window manager runs and can make windows fullscreen.
     bool WindowManagerDoesFullscreen() const;
+
+    // Held keys from now on repeat as presses alone, without a release
+    // before each (one round trip, so not before the first frame).
+    void DetectRepeats();
 
     // Waits for events until `deadline` (for ever without one) and hands
     // them to their listeners; returns after the first batch, or at the
@@ -116,7 +121,8 @@ private:
     X11Atoms atoms_{};
     bool shm_ = false;
     int shm_completion_ = -1;
-    bool randr_ = false;
+    bool randr_asked_ = false, randr_ = false;
+    std::vector<MonitorArea> monitors_;
 
     struct Listener {
         Window window;

@@ -32,17 +32,21 @@ bool X11Backend::OpenWindow(const CommandLine& options, std::string& why) {
     // its monitor. Every window can be resized: the frame is drawn centred,
     // at the largest whole scale that fits, and the player may take it down
     // to the frame's own size.
-    const MonitorArea usable = display_->UsableArea();
-    int scale = 1;
-    if (options.scale) {
-        scale = FitScaleToArea(*options.scale, frame_w, frame_h, usable.width, usable.height);
-        if (const std::string line = ScaleLoweredLine(*options.scale, scale); !line.empty())
-            std::fprintf(stderr, "%s\n", line.c_str());
-    } else {
-        scale = display_->DesktopScale();
-        if (scale > 1) scale = FitScaleToArea(scale, frame_w, frame_h, usable.width, usable.height);
+    int scale = options.scale ? *options.scale : display_->DesktopScale();
+    if (scale > 1) {
+        const MonitorArea usable = display_->UsableArea();
+        const int fitted = FitScaleToArea(scale, frame_w, frame_h, usable.width, usable.height);
+        if (options.scale)
+            if (const std::string line = ScaleLoweredLine(scale, fitted); !line.empty())
+                std::fprintf(stderr, "%s\n", line.c_str());
+        scale = fitted;
     }
-    const std::vector<MonitorArea> monitors = display_->Monitors();
+    // A window the player left nowhere in particular goes where the window
+    // manager puts new windows; the monitors are asked for only when the
+    // settings name a place or a monitor.
+    const bool somewhere = (settings_->window && settings_->window->x) || settings_->monitor;
+    const std::vector<MonitorArea> none;
+    const std::vector<MonitorArea>& monitors = somewhere ? display_->Monitors() : none;
     const WindowStart start = ChooseWindowStart(*settings_, monitors, frame_w, frame_h, scale);
     X11WindowOptions window;
     window.title = session_->WindowTitle();
@@ -53,8 +57,8 @@ bool X11Backend::OpenWindow(const CommandLine& options, std::string& why) {
     window.fullscreen = options.fullscreen;
     window.x = start.x;
     window.y = start.y;
-    if (!start.x || !start.y) {
-        const MonitorArea& on = monitors[start.monitor >= 0 ? static_cast<std::size_t>(start.monitor) : 0];
+    if ((!start.x || !start.y) && start.monitor >= 0) {
+        const MonitorArea& on = monitors[static_cast<std::size_t>(start.monitor)];
         window.x = on.x + (on.width - start.width) / 2;
         window.y = on.y + (on.height - start.height) / 2;
     }
@@ -66,9 +70,10 @@ bool X11Backend::OpenWindow(const CommandLine& options, std::string& why) {
         why = Tr("cannot open the game window: {why}", {{"why", why}});
         return false;
     }
+    // The icon is decoded now, so that a picture that cannot be ends the
+    // start as any other; it goes to the window after the first frame.
     try {
-        if (const PictureRef icon = DecodeIconPicture())
-            window_.SetIcon(icon->pixels.data(), icon->width, icon->height);
+        icon_ = DecodeIconPicture();
     } catch (const std::bad_alloc&) {
         why = Tr("out of memory while loading the pictures");
         return false;
@@ -88,11 +93,16 @@ void X11Backend::Show() {
     window_.on_close = [this] { session_->Close(); };
     display_->on_key = [this](const X11Key& key) { Key(key); };
     window_.Show();
-    // Where the window manager put it: what the player changes from here is kept.
-    if (!fullscreen_at_start_) at_start_ = windowed_ = Seen();
 }
 
 void X11Backend::AfterFirstFrame() {
+    // What takes a round trip each and can wait for the first frame: where
+    // the window manager put the window (what the player changes from here
+    // is kept), its icon, and held keys' repeats told from new presses.
+    if (!fullscreen_at_start_) at_start_ = windowed_ = Seen();
+    if (icon_) window_.SetIcon(icon_->pixels.data(), icon_->width, icon_->height);
+    icon_.reset();
+    display_->DetectRepeats();
     if (!pads_) return;
     const int fd = pads_->Start();
     if (fd < 0) return;
@@ -107,7 +117,7 @@ WindowSeen X11Backend::Seen() const {
     // The monitor under the window's middle.
     const int cx = seen.place.x.value_or(0) + seen.place.width / 2;
     const int cy = seen.place.y.value_or(0) + seen.place.height / 2;
-    for (const MonitorArea& m : display_->Monitors())
+    for (const MonitorArea& m : display_->Monitors(true))
         if (cx >= m.x && cx < m.x + m.width && cy >= m.y && cy < m.y + m.height) {
             seen.monitor = m.name;
             break;

@@ -17,6 +17,7 @@
 #include "host/window_place.h"
 #include "platform/x11/display.h"
 #include "platform/x11/window.h"
+#include "ui/picture.h"
 
 namespace torvane {
 
@@ -33,6 +34,7 @@ public:
     void Show() override;
     // The game controllers, after the first frame, as looking through the
     // devices may take a while: their events wake this display's wait.
+    // Also the window's icon and its place as the window manager left it.
     void AfterFirstFrame() override;
     bool ShowBox(const std::string& title, const std::string& prompt, int style, std::string& why) override;
     void GameEnded() override;
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<PadSource> pads_;
     bool pads_on_ = false;  // started, with a descriptor to wait on
     bool fullscreen_at_start_ = false;
+    PictureRef icon_;  // until it goes to the window
     // The window when the game began, and before it last went fullscreen.
     WindowSeen at_start_, windowed_;
 };

@@ -23,7 +23,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from testkit import (CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, note_picture,  # noqa: E402,F401
+from testkit import (CLIENT, SKIP, Failure, Game, Skip, XServer, check, main, note_picture, start_openbox,  # noqa: E402,F401
                      rendered_state, tool)
 
 BLACK = b"\x00\x00\x00"
@@ -152,25 +152,6 @@ def in_display(body, screen="1024x768", window_manager=False):
             wm.terminate()
             wm.wait(5)
         x.close()
-
-
-def start_openbox(x):
-    home = tempfile.mkdtemp(prefix="openbox-home.")
-    env = dict(x.env, HOME=home, XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        # Openbox names itself on the root before it shows windows, and a
-        # window mapped in between may never be shown (SDL then waits for it
-        # forever): ready once a window of the helper's own is shown.
-        if "window id" in x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode() and \
-                subprocess.run([tool("X11_HELPER"), "mapped", "500"], env=x.env, capture_output=True,
-                               timeout=10).returncode == 0:
-            return wm
-        check(wm.poll() is None, "openbox did not start")
-        time.sleep(0.02)
-    raise Failure("openbox did not start within 10 s")
 
 
 # The cases.

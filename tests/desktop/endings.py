@@ -29,7 +29,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from testkit import (SKIP, Failure, Game, XServer, check, differences, main, reach_tick,  # noqa: E402,F401
-                     rendered_box, rendered_state, tool, wait_for)
+                     rendered_box, rendered_state, start_openbox, tool, wait_for)
 
 
 def run(body, depth=24, wm=False, args=()):
@@ -39,10 +39,7 @@ def run(body, depth=24, wm=False, args=()):
         if wm:
             check(shutil.which("openbox"), "openbox is not installed (bash tools/deps.sh endings)")
             x.windows = lambda: XServer.windows(x, anywhere=True)
-            wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in
-                     x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode(), 10, "openbox did not start")
+            wm_proc = start_openbox(x)
         game = Game(x, args=args, record=True)  # the record holds every event the game handled
         body(x, game)
     finally:

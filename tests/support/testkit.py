@@ -359,3 +359,24 @@ class XServer(Xvfb):
         # Real key events through the XTEST extension, to the focused window.
         r = self.run("xdotool", "key", "--delay", "30", *names)
         check(r.returncode == 0, f"xdotool key {names} failed: {r.stderr.decode()}")
+
+
+def start_openbox(x):
+    """An openbox of its own in `x`, once it shows windows (its process: terminate it when done)."""
+    home = tempfile.mkdtemp(prefix="openbox-home.")
+    env = dict(x.env, HOME=home, XDG_CONFIG_HOME=home, XDG_CACHE_HOME=home)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        # Openbox names itself on the root before it shows windows, and a
+        # window mapped in between may never be managed (left where it was
+        # made, or never shown): ready once a window of the helper's own is
+        # shown.
+        if "window id" in x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout.decode() and \
+                subprocess.run([tool("X11_HELPER"), "mapped", "500"], env=x.env, capture_output=True,
+                               timeout=10).returncode == 0:
+            return wm
+        check(wm.poll() is None, "openbox did not start")
+        time.sleep(0.02)
+    raise Failure("openbox did not start within 10 s")
