@@ -58,6 +58,7 @@ bool RunX11MessageBox(X11Display& display, X11Window& owner, const std::string& 
     options.width = layout.width() * scale;
     options.height = layout.height() * scale;
     options.fixed = true;
+    options.banded = true;
     options.parent = owner.window();
     const WindowPlace at = owner.Place();
     if (at.x && at.y) {

@@ -62,6 +62,7 @@ bool X11Window::Open(const X11WindowOptions& options, std::string& why) {
     const X11Atoms& atoms = display_.atoms();
     width_ = options.width;
     height_ = options.height;
+    banded_ = options.banded;
     XSetWindowAttributes set{};
     // No background: the server leaves what was there until the game
     // paints it, rather than flashing black first.
@@ -373,7 +374,40 @@ void X11Window::Put(const Rect& r, bool last) {
     }
 }
 
+void X11Window::PresentBands(const Canvas& picture) {
+    // A band of at most 64 KiB: never a copy of the whole window.
+    constexpr int kBandBytes = 64 * 1024;
+    Display* d = display_.display();
+    const int rows = std::max(1, std::min(height_, kBandBytes / std::max(1, width_ * 4)));
+    std::vector<std::uint32_t> band(static_cast<std::size_t>(width_) * rows);
+    XImage* image = XCreateImage(d, display_.visual(), static_cast<unsigned>(display_.depth()), ZPixmap, 0,
+                                 reinterpret_cast<char*>(band.data()), static_cast<unsigned>(width_),
+                                 static_cast<unsigned>(rows), 32, width_ * 4);
+    if (!image) throw std::bad_alloc();
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    for (int top = 0; top < height_; top += rows) {
+        const int h = std::min(rows, height_ - top);
+        std::fill(band.begin(), band.end(), 0u);
+        FrameScale at = fit_;
+        at.y -= top;
+        ScaleRect(picture.data(), frame_w_, frame_h_, picture.pitch(), Rect{0, 0, frame_w_, frame_h_}, at, band.data(),
+                  width_, h, width_ * 4);
+        XPutImage(d, window_, gc_, image, 0, 0, 0, top, static_cast<unsigned>(width_), static_cast<unsigned>(h));
+    }
+    image->data = nullptr;  // the band is ours, not Xlib's to free
+    XDestroyImage(image);
+    XFlush(d);
+    whole_ = false;
+}
+
 void X11Window::PresentWhole(const Canvas& picture) {
+    if (banded_) {
+        frame_w_ = picture.width();
+        frame_h_ = picture.height();
+        fit_ = FitFrame(frame_w_, frame_h_, width_, height_);
+        PresentBands(picture);
+        return;
+    }
     if (!EnsureImage()) return;
     WaitForServer();
     frame_w_ = picture.width();
@@ -391,8 +425,8 @@ void X11Window::PresentWhole(const Canvas& picture) {
 }
 
 void X11Window::Present(const Canvas& picture, std::span<const Rect> rects) {
-    if (whole_ || !image_ || image_->width != width_ || image_->height != height_ || picture.width() != frame_w_ ||
-        picture.height() != frame_h_) {
+    if (whole_ || banded_ || !image_ || image_->width != width_ || image_->height != height_ ||
+        picture.width() != frame_w_ || picture.height() != frame_h_) {
         PresentWhole(picture);
         return;
     }

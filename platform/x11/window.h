@@ -32,6 +32,9 @@ struct X11WindowOptions {
     std::optional<int> x, y;            // the corner of its frame, or the window manager's choice
     bool fixed = false;                 // the player cannot resize it, and it is a dialog of `parent`
     bool fullscreen = false;
+    // Shown whole and seldom (a dialog): no image of the window's size, its
+    // pixels go to the server a band of rows at a time.
+    bool banded = false;
     Window parent = 0;  // a dialog's owner
 };
 
@@ -87,6 +90,7 @@ private:
     // Waits until the server has read the image since the last put.
     void WaitForServer();
     void Put(const Rect& r, bool last);
+    void PresentBands(const Canvas& picture);
 
     X11Display& display_;
     Window window_ = 0;
@@ -97,6 +101,7 @@ private:
     int frame_w_ = 0, frame_h_ = 0;  // the picture's own size
     FrameScale fit_;
     bool whole_ = true;  // the next present paints the whole window
+    bool banded_ = false;
 
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};

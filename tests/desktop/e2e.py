@@ -50,11 +50,39 @@ def shows_picture(shot, pic, left, top):
     return seen > 0
 
 
+# The ways the game can draw on X11, each case played in one: its own
+# client through MIT-SHM images (every case but those run "on" another
+# way), its own client on a server without MIT-SHM (the pixels in the
+# requests, as over a network), and SDL's X11 driver, which it goes through
+# on screens of other pixels and when SDL_VIDEODRIVER asks for it. Each is
+# the Xvfb's arguments and the game's environment.
+WAYS = {
+    "own": ((), {}),
+    "no-shm": (("-extension", "MIT-SHM"), {}),
+    "sdl": ((), {"SDL_VIDEODRIVER": "x11"}),
+}
+way = "own"
+
+
+def check_way(game):
+    """That the game draws the way the case is played in, from what its process maps."""
+    with open(f"/proc/{game.proc.pid}/maps") as f:
+        maps = f.read()
+    sdl, shared = "libSDL2" in maps, "/SYSV" in maps
+    want = {"own": (False, True), "no-shm": (False, False), "sdl": (True, True)}[way]
+    check((sdl, shared) == want, f"drawing {way}: SDL {'is' if sdl else 'is not'} loaded and "
+          f"{'an' if shared else 'no'} MIT-SHM image is mapped")
+
+
 def with_game(body, tick_log=True):
-    x = XServer()
+    args, env = WAYS[way]
+    x = XServer(args=args)
+    x.env.update(env)
     game = None
     try:
         game = Game(x, tick_log, record=True)  # the record says which state the window shows
+        x.wait_window("Torvane", 10, game)
+        check_way(game)
         body(x, game)
     finally:
         if game:
@@ -230,7 +258,16 @@ def case_no_display(display):
           f"not one clear line on standard error: {err!r}")
 
 
+def case_on(name, case, *args):
+    """A case played another way (WAYS)."""
+    global way
+    check(name in WAYS, f"no way {name!r}: {sorted(WAYS)}")
+    way = name
+    CASES[case](*args)
+
+
 CASES = {
+    "on": case_on,                  # ARG: a way (WAYS), then a case and its ARG
     "window": case_window,
     "punch": case_punch,            # ARG: the xdotool key names, e.g. z or shift+z
     "game-over": case_game_over,    # ARG: Return, Escape or click

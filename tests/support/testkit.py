@@ -321,9 +321,9 @@ class Game:
 class XServer(Xvfb):
     """An Xvfb of its own (xserver.py), with what the cases ask of it: windows, their places and pixels, keys."""
 
-    def __init__(self, screen="1024x768", depth=24):
+    def __init__(self, screen="1024x768", depth=24, args=()):
         try:
-            super().__init__(screen=f"{screen}x{depth}")
+            super().__init__(screen=f"{screen}x{depth}", args=args)
         except XvfbError as e:
             raise Failure(str(e))
 
