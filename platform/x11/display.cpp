@@ -80,8 +80,8 @@ timespec ToTimespec(SchedTime when) {
 
 X11Display::~X11Display() {
     if (timer_fd_ >= 0) close(timer_fd_);
-    // Once the game has been shown the connection goes with the process,
-    // its windows with it; a start that failed closes it.
+    // The windows have gone by now (the backend holds them after the display).
+    if (display_) XCloseDisplay(display_);
 }
 
 bool X11Display::Connect(std::string& why) {
