@@ -68,7 +68,7 @@ std::optional<keys::Code> FromName(xkb_keysym_t sym) {
 // Any other key by the character it types: the letters and digits, and the
 // punctuation of a US keyboard.
 std::optional<keys::Code> FromCharacter(xkb_keysym_t sym) {
-    const std::uint32_t ch = xkb_keysym_to_utf32(xkb_keysym_to_lower(sym));
+    const std::uint32_t ch = AsciiForKeysym(sym);
     if (ch >= 'a' && ch <= 'z') return static_cast<keys::Code>(keys::kA + (ch - 'a'));
     if (ch >= '0' && ch <= '9') return static_cast<keys::Code>(keys::k0 + (ch - '0'));
     switch (ch) {
@@ -103,6 +103,26 @@ std::optional<keys::Code> FromPosition(std::uint32_t code) {
 }
 
 }  // namespace
+
+std::uint32_t AsciiForKeysym(xkb_keysym_t sym) {
+    // The keypad's keys type what they show, and four keysyms of the
+    // technical and publishing sets are ASCII's.
+    if ((sym >= XKB_KEY_KP_Multiply && sym <= XKB_KEY_KP_9) || sym == XKB_KEY_KP_Equal) return sym & 0x7F;
+    switch (sym) {
+    case XKB_KEY_KP_Space: return ' ';
+    case XKB_KEY_decimalpoint: return '.';
+    case XKB_KEY_leftcaret: return '<';
+    case XKB_KEY_rightcaret: return '>';
+    case XKB_KEY_underbar: return '_';
+    default: break;
+    }
+    // Unicode's own keysyms: the code point plus 0x1000000.
+    if (sym >= 0x1000000u + 0x20 && sym <= 0x1000000u + 0x7E) sym -= 0x1000000u;
+    if (sym < 0x20 || sym > 0x7E) return 0;
+    // ASCII's keysyms are its characters.
+    if (sym >= 'A' && sym <= 'Z') return sym - 'A' + 'a';
+    return sym;
+}
 
 std::optional<keys::Code> KeyCodeFor(xkb_keysym_t sym, std::uint32_t input_code) {
     if (auto code = FromName(sym)) return code;

@@ -24,6 +24,12 @@ namespace torvane {
 // Windows does. nullopt for a key the runtime has no code for.
 std::optional<keys::Code> KeyCodeFor(xkb_keysym_t sym, std::uint32_t input_code);
 
+// The ASCII character a key symbol types, lower-cased (as
+// xkb_keysym_to_utf32 of xkb_keysym_to_lower gives it); 0 for one that types
+// none. Done here so that the game's X11 window, which gets keysyms from the
+// server, never needs xkbcommon's library.
+std::uint32_t AsciiForKeysym(xkb_keysym_t sym);
+
 // The key's place on the keyboard (its USB usage, as the punch keys name
 // it) from its Linux input code; 0 for a key of no place the game names.
 KeyPlace KeyPlaceForInputCode(std::uint32_t input_code);

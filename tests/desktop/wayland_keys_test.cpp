@@ -7,12 +7,26 @@
 #include <wayland-client-protocol.h>
 
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include "platform/wayland/shm.h"
 #include "platform/xkb/keys.h"
 
 namespace torvane {
 namespace {
+
+// The ASCII a keysym types, as the game works it out without xkbcommon,
+// against xkbcommon's own answer: for every legacy keysym and for Unicode's
+// keysyms of the first 256 code points.
+TEST(AsciiForKeysym, TypesWhatXkbcommonSays) {
+    const auto check = [](xkb_keysym_t sym) {
+        const std::uint32_t xkb = xkb_keysym_to_utf32(xkb_keysym_to_lower(sym));
+        const std::uint32_t ascii = xkb >= 0x20 && xkb <= 0x7E ? xkb : 0;
+        ASSERT_EQ(AsciiForKeysym(sym), ascii) << std::hex << "keysym 0x" << sym;
+    };
+    for (xkb_keysym_t sym = 0; sym < 0x10000; ++sym) check(sym);
+    for (xkb_keysym_t sym = 0x1000000; sym < 0x1000100; ++sym) check(sym);
+}
 
 struct WaylandKeyCase {
     const char* what;
