@@ -145,15 +145,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TORVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the program links against (the C and C++ runtimes, the
-# Wayland client) become Depends through dpkg-shlibdeps; nothing is bundled.
-# SDL2, Xlib and Xlib's MIT-SHM and RandR libraries it loads itself when
-# first needed (platform/sdl/on_demand.h), out of dpkg-shlibdeps' sight:
-# named here, SDL at the release whose calls the game makes
-# (SDL_GetWindowSizeInPixels came with 2.26), libXrandr at RandR 1.5's
-# monitors.
+# The libraries the program links against (the C and C++ runtimes) become
+# Depends through dpkg-shlibdeps; nothing is bundled. The display's
+# libraries it loads itself when first needed (platform/sdl/on_demand.h),
+# out of dpkg-shlibdeps' sight: SDL2, Xlib and its MIT-SHM and RandR
+# libraries, Wayland's client and cursor libraries and xkbcommon, named
+# here at the releases whose calls the game makes (SDL_GetWindowSizeInPixels
+# came with SDL 2.26, RandR's monitors with libXrandr 1.5,
+# wl_proxy_marshal_array_flags with Wayland 1.20).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.26.0), libx11-6, libxext6, libxrandr2 (>= 2:1.5.0)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0 (>= 2.26.0), libx11-6, libxext6, libxrandr2 (>= 2:1.5.0), libwayland-client0 (>= 1.20.0), libwayland-cursor0, libxkbcommon0")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

@@ -378,6 +378,21 @@ void X11Window::PresentBands(const Canvas& picture) {
     // A band of at most 64 KiB: never a copy of the whole window.
     constexpr int kBandBytes = 64 * 1024;
     Display* d = display_.display();
+    if (fit_ == FrameScale{1, 0, 0} && width_ == frame_w_ && height_ == frame_h_) {
+        // The picture is the window: it goes as it is.
+        XImage* image = XCreateImage(d, display_.visual(), static_cast<unsigned>(display_.depth()), ZPixmap, 0,
+                                     const_cast<char*>(reinterpret_cast<const char*>(picture.data())),
+                                     static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32,
+                                     picture.pitch());
+        if (!image) throw std::bad_alloc();
+        image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+        XPutImage(d, window_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+        image->data = nullptr;  // the picture's pixels are not Xlib's to free
+        XDestroyImage(image);
+        XFlush(d);
+        whole_ = false;
+        return;
+    }
     const int rows = std::max(1, std::min(height_, kBandBytes / std::max(1, width_ * 4)));
     std::vector<std::uint32_t> band(static_cast<std::size_t>(width_) * rows);
     XImage* image = XCreateImage(d, display_.visual(), static_cast<unsigned>(display_.depth()), ZPixmap, 0,
@@ -414,9 +429,18 @@ void X11Window::PresentWhole(const Canvas& picture) {
     frame_h_ = picture.height();
     fit_ = FitFrame(frame_w_, frame_h_, width_, height_);
     auto* pixels = reinterpret_cast<std::uint32_t*>(image_->data);
-    for (int y = 0; y < height_; ++y)
-        std::memset(reinterpret_cast<char*>(pixels) + static_cast<std::size_t>(y) * image_->bytes_per_line, 0,
-                    static_cast<std::size_t>(width_) * 4);
+    // Black around the picture: only what it leaves of the window.
+    const Rect frame = ScaledRect(Rect{0, 0, frame_w_, frame_h_}, fit_, width_, height_);
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(pixels) +
+                                                     static_cast<std::size_t>(y) * image_->bytes_per_line);
+        if (y < frame.y || y >= frame.y + frame.h) {
+            std::fill(row, row + width_, 0u);
+        } else {
+            std::fill(row, row + frame.x, 0u);
+            std::fill(row + frame.x + frame.w, row + width_, 0u);
+        }
+    }
     ScaleRect(picture.data(), frame_w_, frame_h_, picture.pitch(), Rect{0, 0, frame_w_, frame_h_}, fit_, pixels, width_,
               height_, image_->bytes_per_line);
     Put(Rect{0, 0, width_, height_}, true);

@@ -76,9 +76,11 @@ TEST_F(Package, ControlFields) {
     for (const auto& [name, want] : expected) EXPECT_EQ(field(name), want) << name;
     EXPECT_EQ(deb_.filename().string(), "torvane_1.00_" + architecture + ".deb");
 
-    // SDL2 comes from the distribution, not from inside the package.
+    // The libraries come from the distribution, not from inside the
+    // package: those the program links, and each it loads when first needed.
     const std::string depends = field("Depends");
-    for (const char* library : {"libsdl2-2.0-0", "libc6"}) {
+    for (const char* library : {"libc6", "libsdl2-2.0-0", "libx11-6", "libxext6", "libxrandr2", "libwayland-client0",
+                                "libwayland-cursor0", "libxkbcommon0"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << "Depends: " << depends;
     }
     const std::string description = field("Description");
