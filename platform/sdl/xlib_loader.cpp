@@ -30,8 +30,6 @@
       (a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11))                                                              \
     X(int, XDestroyWindow, (Display * a0, Window a1), (a0, a1))                                                        \
     X(Status, XGetAtomNames, (Display * a0, Atom * a1, int a2, char** a3), (a0, a1, a2, a3))                           \
-    X(int, XIfEvent, (Display * a0, XEvent * a1, Bool(*a2)(Display*, XEvent*, XPointer), XPointer a3),                 \
-      (a0, a1, a2, a3))                                                                                                \
     X(Status, XInternAtoms, (Display * a0, char** a1, int a2, Bool a3, Atom* a4), (a0, a1, a2, a3, a4))                \
     X(KeySym, XkbKeycodeToKeysym, (Display * a0, KeyCode a1, int a2, int a3), (a0, a1, a2, a3))                        \
     X(Bool, XkbSetDetectableAutoRepeat, (Display * a0, Bool a1, Bool * a2), (a0, a1, a2))                              \

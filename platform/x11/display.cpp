@@ -126,11 +126,14 @@ bool X11Display::Connect(std::string& why) {
     static_assert(sizeof names / sizeof *names == sizeof(X11Atoms) / sizeof(Atom));
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(sizeof names / sizeof *names), False,
                  reinterpret_cast<Atom*>(&atoms_));
+    return true;
+}
+
+void X11Display::StartSharedMemory() {
     // Shared-memory images only where the server and the game share a
     // machine; over a network the pixels go in the requests.
     shm_ = XShmQueryExtension(display_);
     if (shm_) shm_completion_ = XShmGetEventBase(display_) + ShmCompletion;
-    return true;
 }
 
 void X11Display::DetectRepeats() { XkbSetDetectableAutoRepeat(display_, True, nullptr); }

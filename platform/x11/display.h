@@ -67,7 +67,10 @@ public:
     Visual* visual() const { return visual_; }
     int depth() const { return depth_; }
     const X11Atoms& atoms() const { return atoms_; }
-    // Whether the server shares images through memory (not so over a network).
+    // Asks whether the server shares images through memory (not so over a
+    // network): after the first frame, which goes in its request.
+    void StartSharedMemory();
+    // Whether it does (false until asked).
     bool shared_memory() const { return shm_; }
     // The server could not attach the game's memory after all.
     void NoSharedMemory() { shm_ = false; }

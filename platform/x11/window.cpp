@@ -302,7 +302,9 @@ void X11Window::FreeImage() {
 }
 
 bool X11Window::EnsureImage() {
-    if (image_ && image_->width == width_ && image_->height == height_) return true;
+    // A plain image is made again in shared memory once the server is known to share it.
+    if (image_ && image_->width == width_ && image_->height == height_ && (shared_ || !display_.shared_memory()))
+        return true;
     FreeImage();
     Display* d = display_.display();
     const auto w = static_cast<unsigned>(width_), h = static_cast<unsigned>(height_);
@@ -351,13 +353,21 @@ bool X11Window::EnsureImage() {
 
 void X11Window::WaitForServer() {
     if (!in_use_) return;
-    // The completion alone; every other event stays queued for the loop.
+    // The completion alone; every other event stays queued for the loop. A
+    // put the server refused (its window gone) sends no word: the wait ends
+    // after a quarter of a second all the same.
     const auto is_done = [](Display*, XEvent* event, XPointer self) {
         const auto* window = reinterpret_cast<const X11Window*>(self);
         return event->type == window->display_.shm_completion() && event->xany.window == window->window_ ? True : False;
     };
-    XEvent event;
-    XIfEvent(display_.display(), &event, is_done, reinterpret_cast<XPointer>(this));
+    Display* d = display_.display();
+    const SchedTime until = SteadyNow() + std::chrono::milliseconds(250);
+    for (XEvent event; !XCheckIfEvent(d, &event, is_done, reinterpret_cast<XPointer>(this));) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyNow()).count();
+        if (left <= 0) break;
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left));
+    }
     in_use_ = false;
 }
 
@@ -374,25 +384,28 @@ void X11Window::Put(const Rect& r, bool last) {
     }
 }
 
+bool X11Window::PresentAsItIs(const Canvas& picture) {
+    if (!(fit_ == FrameScale{1, 0, 0} && width_ == frame_w_ && height_ == frame_h_)) return false;
+    // The picture is the window: it goes as it is, in the request.
+    Display* d = display_.display();
+    XImage* image = XCreateImage(d, display_.visual(), static_cast<unsigned>(display_.depth()), ZPixmap, 0,
+                                 const_cast<char*>(reinterpret_cast<const char*>(picture.data())),
+                                 static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, picture.pitch());
+    if (!image) throw std::bad_alloc();
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    XPutImage(d, window_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+    image->data = nullptr;  // the picture's pixels are not Xlib's to free
+    XDestroyImage(image);
+    XFlush(d);
+    whole_ = false;
+    return true;
+}
+
 void X11Window::PresentBands(const Canvas& picture) {
+    if (PresentAsItIs(picture)) return;
     // A band of at most 64 KiB: never a copy of the whole window.
     constexpr int kBandBytes = 64 * 1024;
     Display* d = display_.display();
-    if (fit_ == FrameScale{1, 0, 0} && width_ == frame_w_ && height_ == frame_h_) {
-        // The picture is the window: it goes as it is.
-        XImage* image = XCreateImage(d, display_.visual(), static_cast<unsigned>(display_.depth()), ZPixmap, 0,
-                                     const_cast<char*>(reinterpret_cast<const char*>(picture.data())),
-                                     static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32,
-                                     picture.pitch());
-        if (!image) throw std::bad_alloc();
-        image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-        XPutImage(d, window_, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
-        image->data = nullptr;  // the picture's pixels are not Xlib's to free
-        XDestroyImage(image);
-        XFlush(d);
-        whole_ = false;
-        return;
-    }
     const int rows = std::max(1, std::min(height_, kBandBytes / std::max(1, width_ * 4)));
     std::vector<std::uint32_t> band(static_cast<std::size_t>(width_) * rows);
     XImage* image = XCreateImage(d, display_.visual(), static_cast<unsigned>(display_.depth()), ZPixmap, 0,
@@ -423,11 +436,14 @@ void X11Window::PresentWhole(const Canvas& picture) {
         PresentBands(picture);
         return;
     }
-    if (!EnsureImage()) return;
-    WaitForServer();
     frame_w_ = picture.width();
     frame_h_ = picture.height();
     fit_ = FitFrame(frame_w_, frame_h_, width_, height_);
+    // Before the server is asked for shared memory (the first frame), a
+    // picture that is the whole window goes in the request by itself.
+    if (!image_ && !display_.shared_memory() && PresentAsItIs(picture)) return;
+    if (!EnsureImage()) return;
+    WaitForServer();
     auto* pixels = reinterpret_cast<std::uint32_t*>(image_->data);
     // Black around the picture: only what it leaves of the window.
     const Rect frame = ScaledRect(Rect{0, 0, frame_w_, frame_h_}, fit_, width_, height_);

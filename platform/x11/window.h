@@ -91,6 +91,8 @@ private:
     void WaitForServer();
     void Put(const Rect& r, bool last);
     void PresentBands(const Canvas& picture);
+    // The picture put as it is, when it fills the window at scale 1; false otherwise.
+    bool PresentAsItIs(const Canvas& picture);
 
     X11Display& display_;
     Window window_ = 0;

@@ -98,11 +98,13 @@ void X11Backend::Show() {
 void X11Backend::AfterFirstFrame() {
     // What takes a round trip each and can wait for the first frame: where
     // the window manager put the window (what the player changes from here
-    // is kept), its icon, and held keys' repeats told from new presses.
+    // is kept), its icon, held keys' repeats told from new presses, and
+    // shared memory for the presents from here on.
     if (!fullscreen_at_start_) at_start_ = windowed_ = Seen();
     if (icon_) window_.SetIcon(icon_->pixels.data(), icon_->width, icon_->height);
     icon_.reset();
     display_->DetectRepeats();
+    display_->StartSharedMemory();
     if (!pads_) return;
     const int fd = pads_->Start();
     if (fd < 0) return;

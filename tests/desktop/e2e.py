@@ -65,7 +65,9 @@ way = "own"
 
 
 def check_way(game):
-    """That the game draws the way the case is played in, from what its process maps."""
+    """That the game draws the way the case is played in, from what its process maps once it plays (the first
+    frame goes in its request, and the shared image comes after it)."""
+    game.wait_ticks(1, 2, 5)
     with open(f"/proc/{game.proc.pid}/maps") as f:
         maps = f.read()
     sdl, shared = "libSDL2" in maps, "/SYSV" in maps
