@@ -103,4 +103,12 @@ std::string LostDisplayLine(const char* name, const std::string& why) {
     return Tr("lost the display ({why})", {{"why", why}});
 }
 
+std::string LostX11DisplayLine(const char* name, int error) {
+    if (error == ENOMEM)
+        return name && *name ? Tr("out of memory (lost the display {name})", {{"name", name}})
+                             : std::string(Tr("out of memory (lost the display)"));
+    const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
+    return LostDisplayLine(name, gone ? Tr("the X server closed the connection") : ErrnoText(error));
+}
+
 }  // namespace torvane

@@ -57,5 +57,9 @@ std::string ErrnoText(int error);
 // The line of a display that went away, "lost the display :0 (why)", for
 // every backend: `name` as the environment gave it, or null.
 std::string LostDisplayLine(const char* name, const std::string& why);
+// The same for an X connection that broke with errno `error`: a server that
+// went away shows as an end of file or a broken pipe, and no memory for the
+// connection's buffers is said as such.
+std::string LostX11DisplayLine(const char* name, int error);
 
 }  // namespace torvane

@@ -18,6 +18,7 @@
 #include "host/player_files.h"
 #include "host/tick_log.h"
 #include "host/warn.h"
+#include "ui/frame_pictures.h"
 
 namespace torvane {
 namespace {
@@ -117,6 +118,10 @@ Settings SettingsForRun(const Settings& saved, const CommandLine& options) {
     }
     if (options.fullscreen) run.fullscreen = true;
     return run;
+}
+
+bool DecodeWindowIcon(PictureRef& icon, std::string& why) {
+    return LoadingPictures(why, [&] { icon = DecodeIconPicture(); });
 }
 
 std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why, const PictureLoader& load) {

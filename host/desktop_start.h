@@ -33,6 +33,7 @@
 #include "host/punch_keys.h"
 #include "host/session.h"
 #include "host/settings.h"
+#include "ui/picture.h"
 
 namespace torvane {
 
@@ -100,6 +101,11 @@ using DesktopStarter = std::function<std::unique_ptr<DesktopBackend>(std::string
 // `why` ("cannot load the pictures: ..." or out of memory), when they
 // cannot be.
 std::unique_ptr<Session> CreateDesktopSession(Backend& backend, std::string& why, const PictureLoader& load);
+
+// The window's icon (ui/frame_pictures.h), for a backend's OpenWindow:
+// false, with the reason in `why` as for the pictures, when it cannot be
+// decoded.
+bool DecodeWindowIcon(PictureRef& icon, std::string& why);
 
 // The settings a run plays with: the file's, with what the command line
 // says over them (--scale gives its N x N blocks at start, whatever size

@@ -38,19 +38,8 @@ std::atomic<bool> lost{false};
 int LostDisplay(Display* display) {
     const int error = errno;
     if (!lost.exchange(true)) {
-        const char* name = display ? DisplayString(display) : nullptr;
-        // A server that went away shows as an end of file or a broken pipe;
-        // anything else (no memory for the connection's buffers) is named.
-        const bool gone = error == 0 || error == EPIPE || error == ECONNRESET || error == EAGAIN;
-        if (error == ENOMEM) {
-            const std::string line = name && *name ? Tr("out of memory (lost the display {name})", {{"name", name}})
-                                                   : std::string(Tr("out of memory (lost the display)"));
-            std::fprintf(stderr, "torvane: %s\n", line.c_str());
-        } else {
-            std::fprintf(
-                stderr, "torvane: %s\n",
-                LostDisplayLine(name, gone ? Tr("the X server closed the connection") : ErrnoText(error)).c_str());
-        }
+        std::fprintf(stderr, "torvane: %s\n",
+                     LostX11DisplayLine(display ? DisplayString(display) : nullptr, error).c_str());
         std::fflush(stderr);
     }
     _exit(1);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <vector>
 
 #include "host/catalogue.h"
@@ -19,7 +18,6 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/x11_backdrop.h"
-#include "ui/frame_pictures.h"
 
 namespace torvane {
 
@@ -98,23 +96,16 @@ bool SdlBackend::OpenWindow(const CommandLine& options, std::string& why) {
     // whatever the layout or IME.
     SDL_StopTextInput();
 
-    try {
-        const PictureRef icon = DecodeIconPicture();
-        if (icon) {
-            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->pixels.data()),
-                                                                      icon->width, icon->height, 32, icon->width * 4,
-                                                                      SDL_PIXELFORMAT_ARGB8888);
-            if (surface) {
-                SDL_SetWindowIcon(window_, surface);
-                SDL_FreeSurface(surface);
-            }
+    PictureRef icon;
+    if (!DecodeWindowIcon(icon, why)) return false;
+    if (icon) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->pixels.data()),
+                                                                  icon->width, icon->height, 32, icon->width * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            SDL_SetWindowIcon(window_, surface);
+            SDL_FreeSurface(surface);
         }
-    } catch (const std::bad_alloc&) {
-        why = Tr("out of memory while loading the pictures");
-        return false;
-    } catch (const std::exception& e) {
-        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
-        return false;
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/desktop_keys.h"
+#include "host/box_input.h"
 #include "ui/message_box.h"
 
 namespace torvane {
@@ -69,27 +69,17 @@ bool RunWaylandMessageBox(WaylandDisplay& display, WaylandWindow& owner, const s
     // compositor may keep the keyboard on a fullscreen window while its
     // dialog is up (sway does), and the game window hands them on. A held
     // key's repeats dismiss nothing.
+    BoxInput input(layout);
     display.on_key = [&](const WaylandKey& key) {
         const bool ours = key.surface == box.surface() || key.surface == owner.surface();
-        if (ours && !key.repeat && key.code && DismissesMessageBox(*key.code)) done = true;
+        if (ours && BoxInput::Key(key.code, key.repeat)) done = true;
     };
-    // A click is a press and a release both on the button.
-    bool pressed_on_ok = false;
-    const auto on_button = [&](double x, double y) {
-        const FrameScale& fit = box.fit();
-        const int px = static_cast<int>(x * box.buffer_scale()) - fit.x;
-        const int py = static_cast<int>(y * box.buffer_scale()) - fit.y;
-        return px >= 0 && py >= 0 && layout.InButton(px / fit.factor, py / fit.factor);
-    };
+    // The pointer is in the surface's units; the box is drawn in its pixels.
     display.on_click = [&](const WaylandClick& click) {
         if (click.surface != box.surface()) return;
-        const bool on = on_button(click.x, click.y);
-        if (click.pressed) {
-            pressed_on_ok = on;
-            return;
-        }
-        if (pressed_on_ok && on) done = true;
-        pressed_on_ok = false;
+        const int x = static_cast<int>(click.x * box.buffer_scale()),
+                  y = static_cast<int>(click.y * box.buffer_scale());
+        if (input.Button(click.pressed, x, y, box.fit())) done = true;
     };
 
     display.on_other = [&] {

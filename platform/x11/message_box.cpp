@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "host/desktop_keys.h"
+#include "host/box_input.h"
 #include "ui/message_box.h"
 
 namespace torvane {
@@ -78,26 +78,13 @@ bool RunX11MessageBox(X11Display& display, X11Window& owner, const std::string& 
     // window manager may keep the keyboard on a fullscreen window while
     // its dialog is up, and the game window hands them on. A held key's
     // repeats dismiss nothing.
+    BoxInput input(layout);
     display.on_key = [&](const X11Key& key) {
         const bool ours = key.window == box.window() || key.window == owner.window();
-        if (ours && !key.repeat && key.code && DismissesMessageBox(*key.code)) done = true;
-    };
-    // A click is a press and a release both on the button.
-    bool pressed_on_ok = false;
-    const auto on_button = [&](int x, int y) {
-        const FrameScale& fit = box.fit();
-        const int px = x - fit.x, py = y - fit.y;
-        return px >= 0 && py >= 0 && layout.InButton(px / fit.factor, py / fit.factor);
+        if (ours && BoxInput::Key(key.code, key.repeat)) done = true;
     };
     display.on_click = [&](const X11Click& click) {
-        if (click.window != box.window()) return;
-        const bool on = on_button(click.x, click.y);
-        if (click.pressed) {
-            pressed_on_ok = on;
-            return;
-        }
-        if (pressed_on_ok && on) done = true;
-        pressed_on_ok = false;
+        if (click.window == box.window() && input.Button(click.pressed, click.x, click.y, box.fit())) done = true;
     };
     display.on_other = [&] {
         if (pad_ok && pad_ok()) done = true;

@@ -2,8 +2,6 @@
 #include "platform/x11/x11_backend.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -12,7 +10,6 @@
 #include "host/desktop_keys.h"
 #include "host/geometry.h"
 #include "platform/x11/message_box.h"
-#include "ui/frame_pictures.h"
 
 // Xlib names an event Expose; here it is the session's.
 #undef Expose
@@ -72,16 +69,7 @@ bool X11Backend::OpenWindow(const CommandLine& options, std::string& why) {
     }
     // The icon is decoded now, so that a picture that cannot be ends the
     // start as any other; it goes to the window after the first frame.
-    try {
-        icon_ = DecodeIconPicture();
-    } catch (const std::bad_alloc&) {
-        why = Tr("out of memory while loading the pictures");
-        return false;
-    } catch (const std::exception& e) {
-        why = Tr("cannot load the pictures: {why}", {{"why", e.what()}});
-        return false;
-    }
-    return true;
+    return DecodeWindowIcon(icon_, why);
 }
 
 void X11Backend::Show() {
