@@ -64,6 +64,9 @@ public:
     Display* display() const { return display_; }
     int screen() const { return screen_; }
     Window root() const { return root_; }
+    // The whole screen's size, every monitor on it.
+    int screen_width() const { return DisplayWidth(display_, screen_); }
+    int screen_height() const { return DisplayHeight(display_, screen_); }
     Visual* visual() const { return visual_; }
     int depth() const { return depth_; }
     const X11Atoms& atoms() const { return atoms_; }

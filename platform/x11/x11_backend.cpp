@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11/x11_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -44,7 +45,12 @@ bool X11Backend::OpenWindow(const CommandLine& options, std::string& why) {
     const bool somewhere = (settings_->window && settings_->window->x) || settings_->monitor;
     const std::vector<MonitorArea> none;
     const std::vector<MonitorArea>& monitors = somewhere ? display_->Monitors() : none;
-    const WindowStart start = ChooseWindowStart(*settings_, monitors, frame_w, frame_h, scale);
+    WindowStart start = ChooseWindowStart(*settings_, monitors, frame_w, frame_h, scale);
+    // No larger than the screen (the settings may say anything up to X's
+    // 32767): more would show nothing more, and the window's image would
+    // have to hold it all. Never smaller than the frame.
+    start.width = std::max(frame_w, std::min(start.width, display_->screen_width()));
+    start.height = std::max(frame_h, std::min(start.height, display_->screen_height()));
     X11WindowOptions window;
     window.title = session_->WindowTitle();
     window.width = start.width;

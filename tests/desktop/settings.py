@@ -146,6 +146,22 @@ def case_bad_file():
     in_display(body, window_manager=True)
 
 
+def case_huge_window():
+    """A saved window larger than the screen (the file may say up to 32767): the window fills the screen and the
+    game plays in it, scaled and centred; the file is left as it was."""
+    def body(x):
+        put_settings("window = 30000x30000 at 0,0\n")
+        play = Play(x)
+        wid = x.wait_window("Torvane", 10, play.game)
+        wait_geometry(x, wid, (1024, 768), 10, "a window of 30000x30000")
+        play.game.wait_ticks(3, 1, 15)  # the fall: a still scene
+        script, shot = still_shot(play.recording, lambda: grab(x, wid))
+        check(compare(shot, script, "the screen-sized window") == (2, 36, 123), "not at scale 2 in the middle")
+        close(x, wid, play.game)
+        check(settings_text() == "window = 30000x30000 at 0,0\n", f"the file changed: {settings_text()!r}")
+    in_display(body)
+
+
 def case_killed_while_writing():
     """The program killed as it writes the file (the new one whole, not yet in place): the old file is whole."""
     def body(x):
@@ -317,6 +333,7 @@ CASES = {
     "survives-restart": case_survives_restart,
     "resized": case_resized,
     "bad-file": case_bad_file,
+    "huge-window": case_huge_window,
     "killed-while-writing": case_killed_while_writing,
     "read-only": case_read_only,
     "scores": case_scores,
