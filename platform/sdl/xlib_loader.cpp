@@ -33,6 +33,7 @@
     X(Status, XInternAtoms, (Display * a0, char** a1, int a2, Bool a3, Atom* a4), (a0, a1, a2, a3, a4))                \
     X(KeySym, XkbKeycodeToKeysym, (Display * a0, KeyCode a1, int a2, int a3), (a0, a1, a2, a3))                        \
     X(Bool, XkbSetDetectableAutoRepeat, (Display * a0, Bool a1, Bool * a2), (a0, a1, a2))                              \
+    X(KeySym, XLookupKeysym, (XKeyEvent * a0, int a1), (a0, a1))                                                       \
     X(int, XMapRaised, (Display * a0, Window a1), (a0, a1))                                                            \
     X(int, XNextEvent, (Display * a0, XEvent * a1), (a0, a1))                                                          \
     X(int, XRaiseWindow, (Display * a0, Window a1), (a0, a1))                                                          \

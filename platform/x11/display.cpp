@@ -219,8 +219,10 @@ void X11Display::KeyEvent(const XKeyEvent& event) {
     // The symbol at the first level of the layout in use (the unshifted
     // one), as a Wayland compositor's keymap gives it; X keycodes are the
     // Linux input codes plus 8.
-    const KeySym sym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode),
-                                          static_cast<int>((event.state >> 13) & 3), 0);
+    KeySym sym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), static_cast<int>((event.state >> 13) & 3),
+                                    0);
+    // A server without the keyboard extension: its core map's first column.
+    if (sym == NoSymbol) sym = XLookupKeysym(const_cast<XKeyEvent*>(&event), 0);
     const std::uint32_t input_code = keycode >= 8 ? keycode - 8 : 0;
     key.code = KeyCodeFor(static_cast<xkb_keysym_t>(sym), input_code);
     key.place = KeyPlaceForInputCode(input_code);
