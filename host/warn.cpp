@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+
+#include "host/catalogue.h"
 
 namespace torvane {
 namespace {
@@ -23,5 +26,11 @@ void Warn(const std::string& line) {
 }
 
 void SetWarningWriter(LineWriter line_writer) { writer.store(line_writer); }
+
+void EndOverLostX11Display(const char* name, int error) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) Warn(LostX11DisplayLine(name, error));
+    std::_Exit(1);
+}
 
 }  // namespace torvane

@@ -19,4 +19,10 @@ using LineWriter = void (*)(const std::string& line);
 // The writer Warn uses from now on; null for the plain one.
 void SetWarningWriter(LineWriter writer);
 
+// Ends the program with status 1 over an X connection that broke with errno
+// `error` (LostX11DisplayLine, host/catalogue.h), for Xlib's handler of a
+// lost connection: the line is said once, also when several connections
+// (SDL keeps two) or threads find it broken together.
+[[noreturn]] void EndOverLostX11Display(const char* name, int error);
+
 }  // namespace torvane

@@ -13,7 +13,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -26,24 +25,15 @@
 
 #include "host/catalogue.h"
 #include "host/start_room.h"
+#include "host/warn.h"
 
 namespace torvane {
 namespace {
 
 #ifdef SDL_VIDEO_DRIVER_X11
-std::atomic<bool> lost{false};
-
 // Xlib calls this when a connection breaks, and ends the program if it
-// returns; SDL's own connections come here too, so the line is printed once.
-int LostDisplay(Display* display) {
-    const int error = errno;
-    if (!lost.exchange(true)) {
-        std::fprintf(stderr, "torvane: %s\n",
-                     LostX11DisplayLine(display ? DisplayString(display) : nullptr, error).c_str());
-        std::fflush(stderr);
-    }
-    _exit(1);
-}
+// returns; SDL's own connections come here too.
+int LostDisplay(Display* display) { EndOverLostX11Display(display ? DisplayString(display) : nullptr, errno); }
 #endif
 
 #ifdef SDL_VIDEO_DRIVER_WAYLAND

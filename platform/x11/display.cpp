@@ -11,34 +11,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "host/catalogue.h"
 #include "host/clock.h"
 #include "host/geometry.h"
+#include "host/warn.h"
 #include "platform/xkb/keys.h"
 
 namespace torvane {
 namespace {
 
-std::atomic<bool> lost{false};
-
 // Xlib calls this when the connection breaks, and ends the program if it
 // returns.
-int LostDisplay(Display* display) {
-    const int error = errno;
-    if (!lost.exchange(true)) {
-        std::fprintf(stderr, "torvane: %s\n",
-                     LostX11DisplayLine(display ? DisplayString(display) : nullptr, error).c_str());
-        std::fflush(stderr);
-    }
-    _exit(1);
-}
+int LostDisplay(Display* display) { EndOverLostX11Display(display ? DisplayString(display) : nullptr, errno); }
 
 // A request that failed on a window the server no longer has (a window
 // manager's, gone while the game asked about it) is not worth ending the
